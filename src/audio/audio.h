@@ -1,0 +1,26 @@
+// Sound effects on two channels: the effects channel, centred at -32.10 dB, and the positional
+// channel, whose one head-relative position places the computer's engine around the player.
+// Every operation but InitAudio does nothing while Settings.SoundOn is false.
+#pragma once
+
+// Starts the engine. Called once by the start-up loading; without a device the game stays silent.
+bool InitAudio();
+
+// One more overlapping play of a WAV file on the effects channel; it becomes the last sound.
+void PlayEffect(const char* fileName);
+
+// One more play on the positional channel, heard from its position; it becomes the last sound.
+void PlayPositionalEffect(const char* fileName);
+
+// Plays the last sound again on the effects channel, without positioning.
+void ReplayEffect();
+
+// Stops every sound of both channels.
+void StopAllSounds();
+
+// Restarts the effects channel at its volume. Called on "Play".
+void RestartEffectPath();
+
+// Places the positional channel at distance d and angle a (degrees): a = 0 right, 90 behind,
+// 180 left, 270 in front.
+void SetEffectPosition(float distance, float angle);

@@ -1,0 +1,20 @@
+// Extruded outline text from the installed bold Arial-compatible face, one display list per code.
+#pragma once
+
+#include <cstdint>
+
+// Builds display lists for codes 0-254 and their advance widths (1 em = 1 unit). Called by both
+// loadings after each window creation.
+void BuildFont();
+
+// The advance width of a character code in ems (0 for 255 and for codes without a glyph).
+float GlyphAdvance(unsigned char code);
+
+// The width of a text as the printers measure it: the sum of its advances.
+float TextWidth(const char* text);
+
+// Draw a text in the current model-view frame and colour, centred on, ending at, or starting at the
+// current point. The text is drawn as it is: it is never read as a format.
+void PrintCentred(const char* text);
+void PrintRight(const char* text);
+void PrintLeft(const char* text);

@@ -1,0 +1,31 @@
+// Textures from BMP files, the start-up loading and the reloading after a new window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum TextureSlot { LoadingTexture = 0, BarrierTexture = 1, RippleTexture = 2, MenuTitleTexture = 3, BeamTexture = 4 };
+extern uint32_t TextureSlots[5];
+
+// A decoded picture: 3 bytes per pixel (red, green, blue), rows end to end, bottom row first.
+struct ImageRecord {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    unsigned char* Pixels = nullptr;  // allocated with malloc; freed with FreeImage
+};
+
+// The largest side, in pixels, that the reader accepts.
+constexpr int MaxImageSide = 8192;
+
+// Reads a BMP file into a new record; on failure returns null and puts the reader's message into
+// error ("Failed to open DIB file PATH.\n", "Unknown DIB file format.", ...). No message box.
+ImageRecord* ReadBmpImage(const std::string& path, std::string& error);
+void FreeImage(ImageRecord* image);
+
+// Makes one texture from a BMP file into a slot. A missing or unreadable file shows the reader's
+// message (caption "Error"), closes the window and ends the process with status 1.
+void LoadTexture(uint32_t* slots, const char* path, int slot);
+
+// The first-start loading and the reloading after a new window; both return true.
+bool LoadResources();
+bool ReloadResources();

@@ -1,0 +1,35 @@
+// The vehicle mesh: the loader of the token format and the drawing of both vehicles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ModelVertex {
+    float x, y, z;   // third axis up
+};
+
+struct ModelFace {
+    int32_t A, B, C;       // vertex positions, in file order from 0
+    int32_t AB, BC, CA;    // edge numbers, kept but unused
+};
+
+constexpr int MaxModelVertices = 30000;
+constexpr int MaxModelFaces = 50000;
+
+extern ModelVertex ModelVertices[MaxModelVertices];
+extern ModelFace ModelFaces[MaxModelFaces];
+extern int32_t ModelFaceCount;
+// Vertices read by the last load; drawing never reads beyond them.
+extern int32_t ModelVertexCount;
+
+// Reads a model file into the tables; with no argument, "Data/Vehical.model". Never writes outside
+// the tables. False when the file could not be opened or was damaged (error says why); what was
+// read up to the damage stays. Called by both loadings after the textures.
+bool LoadModel(const char* path, std::string* error);
+void LoadModel();
+
+// Black body, blue (selector 0) or red outline, hover rings. Called by the scene for each vehicle.
+void DrawVehicle(uint8_t colourSelector);
+
+// The hover rings alone: the Player in first-person view.
+void DrawHoverRings();

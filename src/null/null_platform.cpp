@@ -1,0 +1,106 @@
+#include "null/null_platform.h"
+
+#include <cstdio>
+
+#include "audio/audio.h"
+#include "display/window.h"
+#include "game/game.h"
+#include "opponent/opponent.h"
+#include "render/render.h"
+#include "shell/input.h"
+#include "shell/main_loop.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+
+NullPlatformState NullPlatform;
+bool ResourcesLoaded = false;
+
+namespace {
+
+int RecordMessageBox(const char* text, const char* caption, unsigned) {
+    NullPlatform.MessageBoxes.push_back(std::string(caption) + ": " + text);
+    return NullPlatform.MessageBoxAnswer;
+}
+
+std::string FormatNumber(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
+
+MessageBoxFunction ShowMessageBox = RecordMessageBox;
+
+void ResetEverything() {
+    NullPlatform = NullPlatformState();
+    ClearGameMessages();
+    Game = GameRecord();
+    Input = InputState();
+    Loop = LoopState();
+    FrameTimer = FrameTimerRecord();
+    Opponent = OpponentRecord();
+    Settings = GameSettings();
+    SettingsPath.clear();
+    ResourcesLoaded = false;
+    ShowMessageBox = RecordMessageBox;
+}
+
+bool InitPlatform() { return true; }
+
+void PumpPlatformEvents() {
+    for (const Message& message : NullPlatform.PendingEvents) PostGameMessage(message);
+    NullPlatform.PendingEvents.clear();
+}
+
+int32_t MillisecondClock() { return NullPlatform.Clock; }
+void PresentFrame() { ++NullPlatform.Presents; }
+int ReadCursorX() { return 160 + NullPlatform.CursorTravelX; }
+
+void CentreCursor() {
+    NullPlatform.CursorTravelX = 0;
+    ++NullPlatform.CursorCentrings;
+}
+
+bool AsyncKeyDown(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 && NullPlatform.AsyncKeys[virtualKey]; }
+std::string ExecutablePath() { return "quorvane"; }
+
+bool OpenGameWindow(const char*, int width, int height, int bits, bool fullScreen) {
+    ++NullPlatform.WindowOpens;
+    NullPlatform.OpenCalls.push_back({width, height, bits, fullScreen});
+    Settings.FullScreen = fullScreen;
+    bool result = true;
+    if (!NullPlatform.OpenResults.empty()) {
+        result = NullPlatform.OpenResults.front();
+        NullPlatform.OpenResults.pop_front();
+    }
+    if (!result) return false;
+    if (ResourcesLoaded) {
+        ApplyReloadValues();
+    } else {
+        ResetRound();
+        ApplyStartValues();
+    }
+    ResourcesLoaded = true;
+    return true;
+}
+
+void CloseGameWindow() { ++NullPlatform.WindowCloses; }
+void ResizeView(int, int) {}
+
+bool DrawScene() {
+    ++NullPlatform.DrawSceneCalls;
+    return true;
+}
+
+bool InitAudio() { return true; }
+void PlayEffect(const char* fileName) { NullPlatform.SoundLog.push_back(std::string("PlayEffect ") + fileName); }
+void PlayPositionalEffect(const char* fileName) {
+    NullPlatform.SoundLog.push_back(std::string("PlayPositionalEffect ") + fileName);
+}
+void ReplayEffect() { NullPlatform.SoundLog.push_back("ReplayEffect"); }
+void StopAllSounds() { NullPlatform.SoundLog.push_back("StopAllSounds"); }
+void RestartEffectPath() { NullPlatform.SoundLog.push_back("RestartEffectPath"); }
+void SetEffectPosition(float distance, float angle) {
+    NullPlatform.SoundLog.push_back("SetEffectPosition " + FormatNumber(distance) + " " + FormatNumber(angle));
+}

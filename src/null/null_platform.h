@@ -1,0 +1,43 @@
+// Null and scripted stand-ins for the platform, the window, the sound and the scene, for the tests
+// and the data generator. Every service records what the game asked of it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "shell/platform.h"
+
+struct NullPlatformState {
+    int32_t Clock = 0;                  // what MillisecondClock returns
+    int CursorTravelX = 0;              // added to 160 by ReadCursorX; zeroed by CentreCursor
+    bool AsyncKeys[256] = {};           // AsyncKeyDown by virtual-key code
+    std::vector<Message> PendingEvents; // moved into the message queue by PumpPlatformEvents
+    int Presents = 0;                   // PresentFrame calls
+    int CursorCentrings = 0;            // CentreCursor calls
+    int DrawSceneCalls = 0;
+
+    // The window: each OpenGameWindow takes the next result (true when none is scripted).
+    std::deque<bool> OpenResults;
+    int WindowOpens = 0;
+    int WindowCloses = 0;
+    struct OpenCall {
+        int Width, Height, Bits;
+        bool FullScreen;
+    };
+    std::vector<OpenCall> OpenCalls;
+
+    // Sound operations in the order the game made them, e.g. "PlayEffect Mbeep.wav",
+    // "SetEffectPosition 10 90", "ReplayEffect", "StopAllSounds", "RestartEffectPath".
+    std::vector<std::string> SoundLog;
+
+    // Message boxes shown ("caption: text") and the answer every box gets.
+    std::vector<std::string> MessageBoxes;
+    int MessageBoxAnswer = IDOK;
+};
+extern NullPlatformState NullPlatform;
+
+// Back to a fresh start: the null platform, the message queue, the game record, the input state,
+// the loop state, the opponent and the settings (SettingsPath emptied). Called by test fixtures.
+void ResetEverything();

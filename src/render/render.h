@@ -1,0 +1,24 @@
+// The arena and the per-state scene.
+#pragma once
+
+#include <cstdint>
+
+struct ArenaPoint {
+    float x, z, y;
+};
+struct ArenaEntry {
+    ArenaPoint Rim;      // rim point at angle i x 360 / n
+    ArenaPoint Mirror;   // the same point mirrored across the z axis
+};
+constexpr int ArenaTableSize = 100;
+extern ArenaEntry ArenaTable[ArenaTableSize];
+
+// Fills entries 0..n-1 from GridSize and GridDivisions. Called once by the start-up loading.
+void BuildArenaTable();
+
+// Grid, rim, barrier and glow squares; bothInside non-zero draws green, 0 red.
+void DrawArena(uint8_t bothInside);
+
+// Draws the frame for GameState into the back buffer; never presents. Always true. Called by the
+// main loop while the window is active.
+bool DrawScene();

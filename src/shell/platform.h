@@ -1,0 +1,93 @@
+// The platform services the game relies on: window messages, the millisecond clock, presenting a
+// frame, the cursor, key state and message boxes. The SDL build implements them in platform_sdl.cpp,
+// the tests and the data generator in src/null/. Nothing here includes a library header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Windows virtual-key codes that the game reads (every key maps to some code from 1 to 254).
+constexpr int VK_LBUTTON = 1;
+constexpr int VK_RBUTTON = 2;
+constexpr int VK_RETURN = 13;
+constexpr int VK_ESCAPE = 27;
+constexpr int VK_SPACE = 32;
+constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
+constexpr int VK_RIGHT = 39;
+constexpr int VK_DOWN = 40;
+
+// Window messages, numbered as on Windows.
+constexpr unsigned WM_SIZE = 0x0005;
+constexpr unsigned WM_ACTIVATE = 0x0006;
+constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned WM_QUIT = 0x0012;
+constexpr unsigned WM_KEYDOWN = 0x0100;
+constexpr unsigned WM_KEYUP = 0x0101;
+constexpr unsigned WM_SYSKEYDOWN = 0x0104;
+constexpr unsigned WM_SYSKEYUP = 0x0105;
+constexpr unsigned WM_SYSCOMMAND = 0x0112;
+constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+constexpr unsigned WM_LBUTTONUP = 0x0202;
+constexpr unsigned WM_RBUTTONDOWN = 0x0204;
+constexpr unsigned WM_RBUTTONUP = 0x0205;
+
+// System commands that arrive with WM_SYSCOMMAND.
+constexpr uint32_t SC_SCREENSAVE = 0xF140;
+constexpr uint32_t SC_MONITORPOWER = 0xF170;
+
+// WM_ACTIVATE carries the minimised flag in the high word of WParam; WM_SIZE the client width in
+// the low and the height in the high word of LParam.
+struct Message {
+    unsigned Id = 0;
+    uint32_t WParam = 0;
+    uint32_t LParam = 0;
+};
+
+// Message-box flags and answers, as on Windows.
+constexpr unsigned MB_OK = 0x00;
+constexpr unsigned MB_YESNO = 0x04;
+constexpr unsigned MB_ICONSTOP = 0x10;
+constexpr unsigned MB_ICONEXCLAMATION = 0x30;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// The rate of the system tick that the millisecond clock is quantised to (1/64 s).
+constexpr int ClockTicksPerSecond = 64;
+
+// Starts the platform (video, events). Called once by main before the settings are read; false
+// when there is no display, after saying so.
+bool InitPlatform();
+
+// Moves the operating system's pending events into the message queue (messages.h). Called by
+// PeekGameMessage before it looks at the queue.
+void PumpPlatformEvents();
+
+// Milliseconds since start, quantised to the system tick: 0, 15, 31, 46, 62, ...
+int32_t MillisecondClock();
+
+// Swaps the window's buffers, so that what was drawn since the last swap becomes visible, and paces
+// the frames to the display. Called by UpdateGame, AnimationTick and the loading frame.
+void PresentFrame();
+
+// The cursor's x in screen pixels as the game sees it: 160 plus the mouse travel since the last
+// CentreCursor. Read by mouse steering.
+int ReadCursorX();
+
+// Puts the cursor back at (160, 160): the travel starts from zero again. Called at the end of every
+// UpdateGame.
+void CentreCursor();
+
+// The asynchronous key state: true while the mouse button (VK_LBUTTON, VK_RBUTTON) or the arrow key
+// (VK_LEFT, VK_RIGHT) is down. Read by the motion code.
+bool AsyncKeyDown(int virtualKey);
+
+// Full path of the running executable; the settings file is found beside it.
+std::string ExecutablePath();
+
+// Shows a modal message box and returns the answer (IDOK, IDYES or IDNO). Tests and automated runs
+// replace it with a function of their own.
+using MessageBoxFunction = int (*)(const char* text, const char* caption, unsigned flags);
+extern MessageBoxFunction ShowMessageBox;

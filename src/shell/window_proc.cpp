@@ -1,0 +1,76 @@
+#include "display/window.h"
+#include "game/game.h"
+#include "shell/input.h"
+#include "shell/messages.h"
+
+InputState Input;
+
+namespace {
+
+constexpr uint32_t VK_F4 = 115;
+
+uint32_t LowWord(uint32_t value) { return value & 0xFFFF; }
+uint32_t HighWord(uint32_t value) { return (value >> 16) & 0xFFFF; }
+
+// A key press or a click leaves the round screen and stops a demo; only a key press also empties
+// the demo, so the next one is loaded afresh.
+void ApplyPressRule(bool keyPress) {
+    if (Game.GameState == RoundScreen) Game.GameState = Playing;
+    if (Game.GameState == DemoPlayback) {
+        Game.GameState = LeavingDemo;
+        if (keyPress) Game.DemoList.clear();
+    }
+}
+
+// The default handling of what the game leaves alone: Alt+F4 asks to close, the rest is ignored.
+int32_t DefaultWindowProc(const Message& message) {
+    if (message.Id == WM_SYSKEYDOWN && message.WParam == VK_F4) {
+        Message close;
+        close.Id = WM_CLOSE;
+        PostGameMessage(close);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t WindowProc(const Message& message) {
+    switch (message.Id) {
+    case WM_ACTIVATE:
+        Input.WindowActive = HighWord(message.WParam) == 0;
+        return 0;
+    case WM_SYSCOMMAND:
+        if (message.WParam == SC_SCREENSAVE || message.WParam == SC_MONITORPOWER) return 0;
+        return DefaultWindowProc(message);
+    case WM_CLOSE:
+        PostQuitMessage(0);
+        return 0;
+    case WM_KEYDOWN:
+        ApplyPressRule(true);
+        Input.KeyTable[message.WParam & 0xFF] = 1;
+        return 0;
+    case WM_KEYUP:
+        Input.KeyTable[message.WParam & 0xFF] = 0;
+        return 0;
+    case WM_SIZE:
+        ResizeView(static_cast<int>(LowWord(message.LParam)), static_cast<int>(HighWord(message.LParam)));
+        return 0;
+    case WM_LBUTTONDOWN:
+        Input.LeftButtonDown = true;
+        return 0;
+    case WM_LBUTTONUP:
+        ApplyPressRule(false);
+        Input.LeftButtonDown = false;
+        return 0;
+    case WM_RBUTTONDOWN:
+        ApplyPressRule(false);
+        Input.RightButtonDown = true;
+        return 0;
+    case WM_RBUTTONUP:
+        ApplyPressRule(false);
+        Input.RightButtonDown = false;
+        return 0;
+    default:
+        return DefaultWindowProc(message);
+    }
+}

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "null/null_platform.h"
+TEST(Smoke, Links) { ResetEverything(); SUCCEED(); }

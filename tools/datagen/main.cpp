@@ -1,0 +1,25 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "datagen/datagen.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quorvane-datagen GAME_DIR\n");
+        return 2;
+    }
+    std::string gameDir = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(gameDir) / "Data", error);
+    std::filesystem::create_directories(std::filesystem::path(gameDir) / "Demos", error);
+    if (error) {
+        std::fprintf(stderr, "quorvane-datagen: cannot make folders in %s: %s\n", gameDir.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    bool written = WriteTextures(gameDir);
+    written = WriteVehicleModel(gameDir) && written;
+    written = WriteSounds(gameDir) && written;
+    written = WriteDemos(gameDir) && written;
+    return written ? 0 : 1;
+}
