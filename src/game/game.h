@@ -36,8 +36,17 @@ struct Vehicle {
     } Velocity;
 };
 
+constexpr double Pi = 3.14159265358979323846;
 constexpr float MaxSpeed = 0.9f;       // speed limit of both vehicles
 constexpr float ThrustStep = 2e-05f;   // thrust ramp and friction per game step
+constexpr float VehicleDiameter = 3.5f;   // two vehicles touch at half of this
+constexpr float BarrierDiameter = 1.5f;   // a vehicle's circle for the barrier test
+
+// The display values a window was opened with.
+struct WindowMode {
+    int Width = 0, Height = 0, Bits = 0;
+    bool FullScreen = false;
+};
 
 struct GameRecord {
     // Screen flow: which page or scene shows and how bright it is.
@@ -59,6 +68,8 @@ struct GameRecord {
     float CameraPitch = 0;        // overview camera, set by the start-up loading
     float CameraYaw = 0;
     int PlayerMatches = 0, ComputerMatches = 0;
+    uint32_t RandomState = 1;     // the attract mode's generator, never seeded: same demos each run
+    WindowMode OpenedMode;        // the window as last opened: put back when re-creating it fails
 
     // The match and the round in progress.
     int PlayerPoints = 0, ComputerPoints = 0;
@@ -88,7 +99,8 @@ bool UpdateGame();
 // Fades, IntroClock, pulse and menu brightness. Called by the main loop when TickInterval has passed.
 void AnimationTick();
 
-// Start values of the first-start loading, and what the reloading after a new window sets.
+// Start values of the first-start loading, and what the reloading after a new window sets. Both
+// also remember the display values from Settings as the window's OpenedMode. Called by the loadings.
 void ApplyStartValues();
 void ApplyReloadValues();
 
@@ -97,3 +109,90 @@ void ResetRound();
 
 // Closes the demo recorder's file if one is being written. Called at shut-down.
 void CloseDemoWriter();
+
+// ---- Menus and options (menus.cpp)
+
+// The main menu's frame: idle timer and attract mode, Enter, Down, Up, present. Called by UpdateGame.
+void RunMainMenu();
+
+// The options screen's frame: Right, Left, Enter on "Back", Down, Up, present. False when the window
+// could not be re-created; then nothing more may happen in this frame. Called by UpdateGame.
+bool RunOptionsScreen();
+
+// The next number of the attract mode's generator, 0..32767. Called when a demo is picked.
+int NextRandom();
+
+// ---- Vehicle control and motion (motion.cpp)
+
+// Stores the heading (degrees) and rebuilds X and Z from the Magnitude.
+void SetThrustVector(ThrustVector& thrust, float heading);
+
+// One game step of one vehicle: thrust, speed and direction, limit, velocity, move, friction, brake.
+void StepVehicle(Vehicle& vehicle, bool thrusting, bool braking, float timeScale = 1.0f);
+
+// The player's buttons: the asynchronous state or the flag kept from window messages.
+bool PlayerThrustButton();
+bool PlayerBrakeButton();
+
+// Turns the Player by the mouse travel since the last re-centring, in whole tenths. Once per frame.
+void SteerByMouse();
+
+// Turns the Player by 2 degrees per held arrow key. Once per game step of Playing.
+void TurnByArrowKeys();
+
+// Places the computer's engine noise and replays the engine sounds. Once per frame after the
+// countdown, when the clock has moved on since the last update.
+void UpdateEngineSounds();
+
+// ---- Collisions and the barrier (collision.cpp)
+
+// True when the two centres (difference dx, dz) are more than diameter / 2 apart.
+bool VehiclesApart(float dx, float dz, float diameter);
+
+// The offset from the Computer at which a touching Player is put: (dx, dz) stretched in steps of
+// 0.001 to at least diameter / 2.
+void PushApart(float dx, float dz, float diameter, float& ox, float& oz);
+
+// True when either vehicle, a circle of the diameter, reaches the barrier of an arena gridSize
+// across. A position of (0, 0) stands for no vehicle. Also used by the scene.
+bool VehicleOutside(float ax, float az, float bx, float bz, float diameter, float gridSize);
+
+// The barrier test of the game step: either vehicle outside the arena of Settings.GridSize.
+bool EitherVehicleOutside();
+
+// Touching vehicles bounce: "Bounce.wav", the Player pushed out, velocities exchanged. Once per
+// game step.
+void CollideVehicles();
+
+// ---- Rounds (rounds.cpp)
+
+// Scores the round that has just ended at the barrier, decides the match, writes the demo end
+// marker while recording, and fades out to the round screen.
+void EndRound();
+
+// ---- Demos (demo.cpp)
+
+// Replaces DemoList by the lines of "Demos/<number>.Demo". False, with one line on standard error
+// and DemoList emptied, when the file is missing, unreadable or too short to play.
+bool LoadDemo(int number);
+bool LoadDemoFile(const std::string& path);
+
+// Reads the next six lines of DemoList into the vehicles and ends the demo when fewer than seven
+// lines remain, or at once when a line is not a number. Once per game step of DemoPlayback.
+void ReadDemoRecord();
+
+// Opens the recorder on a file, emptying it. False when it cannot be opened.
+bool OpenDemoWriter(const std::string& path);
+
+// Writes the six values of one record, each followed by CR LF. Once per game step of Playing while
+// recording.
+void WriteDemoRecord();
+
+// Writes the end-of-demo line, without a line end. At the end of every round while recording.
+void WriteDemoEndMarker();
+
+// A value as the recorder writes it: six significant digits, general notation ("-180", "2e-05").
+std::string FormatDemoNumber(float value);
+
+// Reads a demo line as a number; false when it is not a decimal number.
+bool ParseDemoNumber(const std::string& line, float& value);

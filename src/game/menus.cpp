@@ -1,0 +1,203 @@
+// The main menu with its attract mode, and the options screen that re-creates the window.
+#include <cstdio>
+#include <string>
+
+#include "audio/audio.h"
+#include "display/window.h"
+#include "game/game.h"
+#include "shell/input.h"
+#include "shell/main_loop.h"
+#include "shell/platform.h"
+#include "shell/settings.h"
+
+namespace {
+
+struct Resolution {
+    int Width, Height;
+};
+constexpr Resolution ResolutionTable[] = {{320, 240},   {640, 480},   {800, 600},  {1024, 768},
+                                          {1152, 864}, {1280, 960}, {1600, 1200}};
+constexpr int ResolutionCount = sizeof ResolutionTable / sizeof ResolutionTable[0];
+constexpr int DepthTable[] = {16, 24, 32};
+constexpr int DepthCount = sizeof DepthTable / sizeof DepthTable[0];
+
+constexpr double IdleSecondsBeforeDemo = 10;
+
+enum MainMenuItem { PlayItem = 0, OptionsItem = 1, ExitItem = 2 };
+enum OptionsItem { ResolutionItem = 0, DepthItem = 1, CameraItem = 2, SoundItem = 3, BackItem = 4 };
+
+// A key of the menus acts once per press: its entry is cleared when it is read.
+bool TakeKey(int virtualKey) {
+    if (!Input.KeyTable[virtualKey]) return false;
+    Input.KeyTable[virtualKey] = 0;
+    return true;
+}
+
+// The row after (step 1) or before (step -1) the current one, wrapping round. A value that is not
+// in the table steps to the first row going forward and to the last going back.
+int StepRow(int current, int step, int count) {
+    if (current < 0) return step > 0 ? 0 : count - 1;
+    return (current + step + count) % count;
+}
+
+int ResolutionRow(int width) {
+    for (int row = 0; row < ResolutionCount; ++row) {
+        if (ResolutionTable[row].Width == width) return row;
+    }
+    return -1;
+}
+
+int DepthRow(int bits) {
+    for (int row = 0; row < DepthCount; ++row) {
+        if (DepthTable[row] == bits) return row;
+    }
+    return -1;
+}
+
+// Right (step 1) or Left (step -1) on the selected option.
+void ChangeOption(int step) {
+    switch (Game.MenuItem) {
+    case ResolutionItem: {
+        const Resolution& next = ResolutionTable[StepRow(ResolutionRow(Settings.ScreenWidth), step, ResolutionCount)];
+        Settings.ScreenWidth = next.Width;
+        Settings.ScreenHeight = next.Height;
+        break;
+    }
+    case DepthItem:
+        Settings.ColourDepth = DepthTable[StepRow(DepthRow(Settings.ColourDepth), step, DepthCount)];
+        break;
+    case CameraItem:
+        Settings.FirstPerson = !Settings.FirstPerson;
+        break;
+    case SoundItem:
+        Settings.SoundOn = !Settings.SoundOn;
+        break;
+    default:
+        break;
+    }
+}
+
+// Up and Down move the selection within 0..last; only a move sounds.
+void MoveSelection(int last) {
+    if (TakeKey(VK_DOWN)) {
+        Game.MenuItem += 1;
+        if (Game.MenuItem > last) {
+            Game.MenuItem = last;
+        } else {
+            PlayEffect("Mbeep.wav");
+        }
+    }
+    if (TakeKey(VK_UP)) {
+        Game.MenuItem -= 1;
+        if (Game.MenuItem < 0) {
+            Game.MenuItem = 0;
+        } else {
+            PlayEffect("Mbeep.wav");
+        }
+    }
+}
+
+void StartAttractDemo() {
+    Game.IdleStart = MillisecondClock();
+    Game.DemoLine = 0;
+    ResetRound();
+    int number = NextRandom() % 3;
+    // A demo that cannot be played leaves the menu where it is; the next try comes after another idle.
+    if (!LoadDemo(number)) return;
+    Game.NextState = EnteringDemo;
+    Game.GameState = MenuFadeOut;
+}
+
+void ChooseMainMenuItem() {
+    switch (Game.MenuItem) {
+    case PlayItem:
+        // Only the first "Play" of a run starts from the start positions with the countdown; later
+        // ones resume the round where Escape left it.
+        if (!Game.MatchStarted) {
+            Game.IntroClock = 0;
+            ResetRound();
+        }
+        RestartEffectPath();
+        Game.MatchStarted = true;
+        Game.NextState = EnteringPlay;
+        Game.GameState = MenuFadeOut;
+        break;
+    case OptionsItem:
+        Game.NextState = OptionsScreen;
+        Game.GameState = MenuFadeOut;
+        break;
+    case ExitItem:
+        Loop.QuitRequested = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// A refused re-creation would leave no usable window: open the one the game had before, with its
+// values back in Settings and nothing written. Without even that window the game ends.
+void RestorePreviousWindow() {
+    const WindowMode& before = Game.OpenedMode;
+    Settings.ScreenWidth = before.Width;
+    Settings.ScreenHeight = before.Height;
+    Settings.ColourDepth = before.Bits;
+    CloseGameWindow();
+    if (!OpenGameWindow("Quorvane", before.Width, before.Height, before.Bits, before.FullScreen)) {
+        std::fprintf(stderr, "quorvane: the window could not be opened again; ending\n");
+        CloseGameWindow();
+        Loop.ExitStatus = 1;
+        Loop.QuitRequested = true;
+        return;
+    }
+    Game.MenuItem = 0;
+}
+
+// "Back": the window is made again in the chosen mode, then the options are written.
+bool ApplyOptions() {
+    CloseGameWindow();
+    if (!OpenGameWindow("Quorvane", Settings.ScreenWidth, Settings.ScreenHeight, Settings.ColourDepth,
+                        Settings.FullScreen)) {
+        RestorePreviousWindow();
+        return false;
+    }
+    if (!WriteOptionSettings()) {
+        std::string text = "Unable to write to " + SettingsPath;
+        ShowMessageBox(text.c_str(), "ERROR", MB_OK | MB_ICONEXCLAMATION);
+    }
+    Game.MenuItem = 0;
+    return true;
+}
+
+}  // namespace
+
+int NextRandom() {
+    // The classic C library generator, never seeded, so every run offers the demos in one sequence.
+    Game.RandomState = Game.RandomState * 1103515245u + 12345u;
+    return static_cast<int>((Game.RandomState / 65536u) % 32768u);
+}
+
+void RunMainMenu() {
+    // The idle time counts only once the menu has reached full brightness.
+    if (Game.MenuBrightness < 255) Game.IdleStart = MillisecondClock();
+    Game.FadeLevel = 0;
+    Game.FadeFactor = 0;
+    if (!Game.HasPlayed &&
+        static_cast<double>(MillisecondClock() - Game.IdleStart) * 0.001 >= IdleSecondsBeforeDemo) {
+        StartAttractDemo();
+    }
+    // Enter is not cleared: while it is held, every frame of the menu acts on it.
+    if (Input.KeyTable[VK_RETURN]) ChooseMainMenuItem();
+    MoveSelection(ExitItem);
+    PresentFrame();
+}
+
+bool RunOptionsScreen() {
+    Game.FadeLevel = 0;
+    Game.FadeFactor = 0;
+    if (TakeKey(VK_RIGHT)) ChangeOption(1);
+    if (TakeKey(VK_LEFT)) ChangeOption(-1);
+    if (Input.KeyTable[VK_RETURN] && Game.MenuItem == BackItem && !ApplyOptions()) return false;
+    MoveSelection(BackItem);
+    PresentFrame();
+    return true;
+}

@@ -1,0 +1,96 @@
+// Vehicle control and motion: the motion law of both vehicles, the player's steering and buttons,
+// and the engine sounds placed where the computer's vehicle is.
+#include <cmath>
+
+#include "audio/audio.h"
+#include "game/game.h"
+#include "shell/input.h"
+#include "shell/platform.h"
+
+namespace {
+
+double Radians(double degrees) { return degrees * Pi / 180.0; }
+
+// Velocity along a direction (radians) at a speed; trigonometry in double, stored as float.
+void SetVelocity(Vehicle& vehicle, float direction, float speed) {
+    vehicle.Velocity.X = static_cast<float>(std::cos(static_cast<double>(direction)) * speed);
+    vehicle.Velocity.Z = static_cast<float>(std::sin(static_cast<double>(direction)) * speed);
+}
+
+bool ArrowKeyDown(int virtualKey) { return AsyncKeyDown(virtualKey) || Input.KeyTable[virtualKey] != 0; }
+
+}  // namespace
+
+void SetThrustVector(ThrustVector& thrust, float heading) {
+    thrust.Heading = heading;
+    thrust.X = static_cast<float>(std::cos(Radians(heading)) * thrust.Magnitude);
+    thrust.Z = static_cast<float>(std::sin(Radians(heading)) * thrust.Magnitude);
+}
+
+void StepVehicle(Vehicle& vehicle, bool thrusting, bool braking, float timeScale) {
+    ThrustVector& thrust = vehicle.Thrust;
+    if (thrusting) {
+        thrust.Magnitude += ThrustStep;
+        SetThrustVector(thrust, vehicle.Heading);
+        vehicle.Velocity.X += thrust.X * timeScale;
+        vehicle.Velocity.Z += thrust.Z * timeScale;
+    } else if (thrust.Magnitude > 0) {
+        thrust.Magnitude -= ThrustStep;
+    } else {
+        thrust.Magnitude = 0;
+    }
+
+    float vx = vehicle.Velocity.X, vz = vehicle.Velocity.Z;
+    float speed = std::sqrt(vx * vx + vz * vz);
+    // Along an axis the direction falls back to 0, as every bearing in the game does.
+    float direction = (vx == 0 || vz == 0) ? 0.0f : static_cast<float>(std::atan2(vz, vx));
+    if (speed > MaxSpeed) speed = MaxSpeed;
+
+    SetVelocity(vehicle, direction, speed);
+    vehicle.X += vehicle.Velocity.X * timeScale;
+    vehicle.Z += vehicle.Velocity.Z * timeScale;
+
+    // Friction is not clamped at zero: a vehicle at rest twitches by one thrust step.
+    SetVelocity(vehicle, direction, speed - ThrustStep * timeScale);
+
+    if (braking) {
+        if (thrust.Magnitude < 0) thrust.Magnitude = 0;
+        float braked = speed - ThrustStep * 800 * timeScale;
+        if (braked < 0) braked = 0;
+        SetVelocity(vehicle, direction, braked);
+    }
+}
+
+bool PlayerThrustButton() { return AsyncKeyDown(VK_LBUTTON) || Input.LeftButtonDown; }
+bool PlayerBrakeButton() { return AsyncKeyDown(VK_RBUTTON) || Input.RightButtonDown; }
+
+void SteerByMouse() {
+    // Whole tenths of the travel only: 1 to 9 pixels turn nothing and the remainder is lost.
+    int travel = ReadCursorX() - 160;
+    Game.Player.Heading += travel / 10;
+}
+
+void TurnByArrowKeys() {
+    if (ArrowKeyDown(VK_LEFT)) Game.Player.Heading -= 2;
+    if (ArrowKeyDown(VK_RIGHT)) Game.Player.Heading += 2;
+}
+
+void UpdateEngineSounds() {
+    int32_t now = MillisecondClock();
+    if (static_cast<double>(now - Game.LastSoundTime) * 0.001 < 0.001) return;
+    Game.LastSoundTime = MillisecondClock();
+
+    float dx = Game.Player.X - Game.Computer.X;
+    float dz = Game.Player.Z - Game.Computer.Z;
+    float distance = std::sqrt(dx * dx + dz * dz);
+    float angle = Bearing(dx, dz) + Game.Player.Heading + 90;
+    SetEffectPosition(distance, angle);
+
+    // ReplayEffect repeats whichever engine sound was loaded last in this sequence.
+    PlayPositionalEffect("Hover.wav");
+    ReplayEffect();
+    if (Game.OpponentThrust) PlayPositionalEffect("accel.wav");
+    if (PlayerThrustButton()) ReplayEffect();
+    if (Game.OpponentBrake) PlayPositionalEffect("Brake.wav");
+    if (PlayerBrakeButton()) ReplayEffect();
+}
