@@ -1,0 +1,281 @@
+// The platform services on SDL2: events become window messages, the clock, presenting, the mouse,
+// key state, message boxes and the executable's path.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "shell/messages.h"
+#include "shell/platform.h"
+#include "shell/platform_sdl.h"
+
+namespace {
+
+// The minimised flag travels in the high word of WM_ACTIVATE's WParam; the low word says whether
+// the window became active (1) or inactive (0).
+constexpr uint32_t ActivatedFlag = 1;
+constexpr uint32_t MinimisedFlag = 1u << 16;
+constexpr int FallbackRefreshRate = 60;
+
+int CursorTravelX = 0;    // relative mouse travel since the last CentreCursor
+int64_t NextFrameDue = 0; // microseconds on the performance counter; 0 before the first frame
+
+void Post(unsigned id, uint32_t wParam = 0, uint32_t lParam = 0) {
+    Message message;
+    message.Id = id;
+    message.WParam = wParam;
+    message.LParam = lParam;
+    PostGameMessage(message);
+}
+
+uint32_t PackWords(int low, int high) {
+    return (static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16);
+}
+
+// Keys pressed with Alt held are system keys, which the window procedure leaves to the default
+// handling (Alt+F4 closes).
+void PostKey(const SDL_KeyboardEvent& key) {
+    int virtualKey = VirtualKeyFor(key.keysym.sym, key.keysym.scancode);
+    bool system = (key.keysym.mod & KMOD_ALT) != 0;
+    if (key.type == SDL_KEYDOWN)
+        Post(system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uint32_t>(virtualKey));
+    else
+        Post(system ? WM_SYSKEYUP : WM_KEYUP, static_cast<uint32_t>(virtualKey));
+}
+
+// The pointer belongs to the game only while its window has the keyboard focus: a player who
+// switches to another window gets the pointer back.
+void SetMouseCapture(bool captured) {
+    SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+    CursorTravelX = 0;
+}
+
+void PostWindowEvent(const SDL_WindowEvent& event) {
+    SDL_Window* window = SDL_GetWindowFromID(event.windowID);
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        Post(WM_CLOSE);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Post(WM_ACTIVATE, MinimisedFlag);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        Post(WM_ACTIVATE, ActivatedFlag);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        SetMouseCapture(true);
+        Post(WM_ACTIVATE, ActivatedFlag);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+        SetMouseCapture(false);
+        bool minimised = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED);
+        Post(WM_ACTIVATE, minimised ? MinimisedFlag : 0);
+        break;
+    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        int width = event.data1, height = event.data2;
+        if (window && SDL_GL_GetCurrentWindow() == window) SDL_GL_GetDrawableSize(window, &width, &height);
+        Post(WM_SIZE, 0, PackWords(width, height));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PostMouseButton(const SDL_MouseButtonEvent& button) {
+    bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    uint32_t where = PackWords(button.x, button.y);
+    if (button.button == SDL_BUTTON_LEFT) Post(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, where);
+    if (button.button == SDL_BUTTON_RIGHT) Post(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, where);
+}
+
+int64_t Microseconds() {
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t counter = SDL_GetPerformanceCounter();
+    return static_cast<int64_t>(counter / frequency * 1000000 + counter % frequency * 1000000 / frequency);
+}
+
+int RefreshRateOf(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    bool known = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == SDL_WINDOW_FULLSCREEN
+                     ? SDL_GetWindowDisplayMode(window, &mode) == 0
+                     : display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    return known && mode.refresh_rate > 0 ? mode.refresh_rate : FallbackRefreshRate;
+}
+
+SDL_MessageBoxFlags IconFlag(unsigned flags) {
+    switch (flags & 0xF0) {
+    case MB_ICONSTOP:
+        return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONEXCLAMATION:
+        return SDL_MESSAGEBOX_WARNING;
+    default:
+        return SDL_MESSAGEBOX_INFORMATION;
+    }
+}
+
+// Input given while a box was up answered the box; it must not reach the game as well. Releases,
+// window and quit events stay, so no key sticks and no close request is lost.
+void DropInputGivenDuringBox() {
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_KEYDOWN);
+    SDL_FlushEvent(SDL_TEXTINPUT);
+    SDL_FlushEvent(SDL_MOUSEBUTTONDOWN);
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    CursorTravelX = 0;
+}
+
+int ShowSdlMessageBox(const char* text, const char* caption, unsigned flags) {
+    bool yesNo = (flags & 0x0F) == MB_YESNO;
+    const SDL_MessageBoxButtonData okButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"},
+    };
+    const SDL_MessageBoxButtonData yesNoButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
+    };
+    SDL_MessageBoxData box = {};
+    box.flags = IconFlag(flags);
+    box.window = nullptr;  // no owner window
+    box.title = caption;
+    box.message = text;
+    box.numbuttons = yesNo ? 2 : 1;
+    box.buttons = yesNo ? yesNoButtons : okButtons;
+    int answer = 0;
+    if (SDL_ShowMessageBox(&box, &answer) != 0 || answer < 0) {
+        // Without a box the message still reaches the player, and a question gets the safe answer.
+        std::fprintf(stderr, "Quorvane: %s: %s\n", caption, text);
+        answer = yesNo ? IDNO : IDOK;
+    }
+    DropInputGivenDuringBox();
+    return answer;
+}
+
+bool IsInvisibleDriver(const char* driver) {
+    std::string name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy";
+}
+
+}  // namespace
+
+MessageBoxFunction ShowMessageBox = ShowSdlMessageBox;
+
+int32_t QuantisedClock(uint64_t milliseconds) {
+    uint64_t tick = milliseconds * ClockTicksPerSecond / 1000;
+    uint64_t value = tick * 1000 / ClockTicksPerSecond;
+    return static_cast<int32_t>(static_cast<uint32_t>(value));  // a 32-bit count wraps, as on Windows
+}
+
+int64_t FrameWaitAfterSwap(int64_t now, int64_t framePeriod, int64_t& nextDue) {
+    // The first frame, and a frame late by a whole period or more, start the cadence afresh.
+    if (nextDue == 0 || now >= nextDue + framePeriod) {
+        nextDue = now + framePeriod;
+        return 0;
+    }
+    int64_t wait = nextDue > now ? nextDue - now : 0;
+    nextDue += framePeriod;
+    return wait;
+}
+
+bool InitPlatform() {
+    const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
+    // A second close request for the same window must not turn into a quit of its own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    bool chosen = chosenDriver && *chosenDriver;
+    bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (started && !chosen && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        // Without a display SDL falls back to drawing off screen, where nobody could see or play.
+        SDL_Quit();
+        SDL_SetError("no X11, Wayland or KMSDRM display could be opened");
+        started = false;
+    }
+    if (!started) {
+        if (chosen) {
+            std::fprintf(stderr, "Quorvane: cannot start the video driver \"%s\" (SDL: %s)\n", chosenDriver,
+                         SDL_GetError());
+        } else {
+            std::string error = SDL_GetError();
+            std::string text = "No display available (SDL: " + error + ").";
+            std::fprintf(stderr, "Quorvane: no display available (SDL: %s)\n", error.c_str());
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ERROR", text.c_str(), nullptr);
+        }
+        return false;
+    }
+    // Whatever way the process ends, SDL puts the desktop's display mode back.
+    std::atexit(SDL_Quit);
+    return true;
+}
+
+void PumpPlatformEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:  // a termination signal: end as if the window were closed
+            Post(WM_CLOSE);
+            break;
+        case SDL_WINDOWEVENT:
+            PostWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            PostKey(event.key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            PostMouseButton(event.button);
+            break;
+        case SDL_MOUSEMOTION:
+            if (SDL_GetRelativeMouseMode()) CursorTravelX += event.motion.xrel;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+int32_t MillisecondClock() { return QuantisedClock(SDL_GetTicks64()); }
+
+void PresentFrame() {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return;
+    SDL_GL_SwapWindow(window);
+    // Where the swap did not wait for the display, wait here: frames come at the display's rate.
+    int64_t period = 1000000 / RefreshRateOf(window);
+    int64_t wait = FrameWaitAfterSwap(Microseconds(), period, NextFrameDue);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
+}
+
+int ReadCursorX() { return 160 + CursorTravelX; }
+
+void CentreCursor() { CursorTravelX = 0; }
+
+bool AsyncKeyDown(int virtualKey) {
+    uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+    if (virtualKey == VK_LBUTTON) return (buttons & SDL_BUTTON_LMASK) != 0;
+    if (virtualKey == VK_RBUTTON) return (buttons & SDL_BUTTON_RMASK) != 0;
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode)
+        if (keys[scancode] &&
+            VirtualKeyFor(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)), scancode) == virtualKey)
+            return true;
+    return false;
+}
+
+std::string ExecutablePath() {
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) return std::string(path, static_cast<size_t>(length));
+    char* base = SDL_GetBasePath();
+    std::string result = std::string(base ? base : "") + "quorvane";
+    SDL_free(base);
+    return result;
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "null/null_platform.h"
+#include "shell/input.h"
+#include "shell/main_loop.h"
+#include "shell/messages.h"
+
+namespace {
+
+Message Make(unsigned id, uint32_t wParam = 0, uint32_t lParam = 0) {
+    Message message;
+    message.Id = id;
+    message.WParam = wParam;
+    message.LParam = lParam;
+    return message;
+}
+
+std::vector<unsigned> QueuedIds() {
+    std::vector<unsigned> ids;
+    Message message;
+    while (PeekGameMessage(message)) ids.push_back(message.Id);
+    return ids;
+}
+
+class WindowMessages : public ::testing::Test {
+protected:
+    void SetUp() override { ResetEverything(); }
+};
+
+// The press rule: which messages leave the round screen and the demo, and which empty the demo.
+TEST_F(WindowMessages, PressRuleByMessageAndState) {
+    struct Case {
+        const char* Name;
+        int StateBefore;
+        Message Sent;
+        int StateAfter;
+        bool DemoEmptied;
+    };
+    const Case cases[] = {
+        {"key down on the round screen", RoundScreen, Make(WM_KEYDOWN, 'A'), Playing, false},
+        {"left down on the round screen", RoundScreen, Make(WM_LBUTTONDOWN), RoundScreen, false},
+        {"left up on the round screen", RoundScreen, Make(WM_LBUTTONUP), Playing, false},
+        {"right down on the round screen", RoundScreen, Make(WM_RBUTTONDOWN), Playing, false},
+        {"right up on the round screen", RoundScreen, Make(WM_RBUTTONUP), Playing, false},
+        {"key up on the round screen", RoundScreen, Make(WM_KEYUP, 'A'), RoundScreen, false},
+        {"system key on the round screen", RoundScreen, Make(WM_SYSKEYDOWN, 'A'), RoundScreen, false},
+        {"key down in a demo", DemoPlayback, Make(WM_KEYDOWN, VK_SPACE), LeavingDemo, true},
+        {"left down in a demo", DemoPlayback, Make(WM_LBUTTONDOWN), DemoPlayback, false},
+        {"left up in a demo", DemoPlayback, Make(WM_LBUTTONUP), LeavingDemo, false},
+        {"right down in a demo", DemoPlayback, Make(WM_RBUTTONDOWN), LeavingDemo, false},
+        {"right up in a demo", DemoPlayback, Make(WM_RBUTTONUP), LeavingDemo, false},
+        {"key down in the menu", MainMenu, Make(WM_KEYDOWN, VK_RETURN), MainMenu, false},
+        {"key down in play", Playing, Make(WM_KEYDOWN, VK_ESCAPE), Playing, false},
+    };
+    for (const Case& c : cases) {
+        ResetEverything();
+        Game.GameState = c.StateBefore;
+        Game.DemoList = {"1", "2"};
+        EXPECT_EQ(WindowProc(c.Sent), 0) << c.Name;
+        EXPECT_EQ(Game.GameState, c.StateAfter) << c.Name;
+        EXPECT_EQ(Game.DemoList.empty(), c.DemoEmptied) << c.Name;
+    }
+}
+
+TEST_F(WindowMessages, KeysAndButtonsKeepTheirState) {
+    WindowProc(Make(WM_KEYDOWN, VK_LEFT));
+    WindowProc(Make(WM_KEYDOWN, 254));
+    EXPECT_EQ(Input.KeyTable[VK_LEFT], 1);
+    EXPECT_EQ(Input.KeyTable[254], 1);
+    Input.KeyTable[VK_LEFT] = 0;  // the game consumes a press; an auto-repeat sets it again
+    WindowProc(Make(WM_KEYDOWN, VK_LEFT));
+    EXPECT_EQ(Input.KeyTable[VK_LEFT], 1);
+    WindowProc(Make(WM_KEYUP, VK_LEFT));
+    EXPECT_EQ(Input.KeyTable[VK_LEFT], 0);
+    EXPECT_EQ(Input.KeyTable[254], 1);
+
+    WindowProc(Make(WM_LBUTTONDOWN));
+    WindowProc(Make(WM_RBUTTONDOWN));
+    EXPECT_TRUE(Input.LeftButtonDown);
+    EXPECT_TRUE(Input.RightButtonDown);
+    WindowProc(Make(WM_LBUTTONUP));
+    EXPECT_FALSE(Input.LeftButtonDown);
+    EXPECT_TRUE(Input.RightButtonDown);
+    WindowProc(Make(WM_RBUTTONUP));
+    EXPECT_FALSE(Input.RightButtonDown);
+
+    // Alt combinations are system keys: they never reach the key table.
+    WindowProc(Make(WM_SYSKEYDOWN, 'X'));
+    EXPECT_EQ(Input.KeyTable['X'], 0);
+}
+
+TEST_F(WindowMessages, OnlyMinimisingStopsTheDrawing) {
+    const std::pair<uint32_t, bool> cases[] = {
+        {0x00000000, true},   // deactivated, not minimised
+        {0x00010000, false},  // deactivated and minimised
+        {0x00000001, true},   // activated
+        {0x00010001, false},  // activated while minimised
+    };
+    for (const auto& [wParam, active] : cases) {
+        Input.WindowActive = !active;
+        WindowProc(Make(WM_ACTIVATE, wParam));
+        EXPECT_EQ(Input.WindowActive, active) << std::hex << wParam;
+    }
+}
+
+TEST_F(WindowMessages, ClosingPostsTheQuitMessage) {
+    WindowProc(Make(WM_CLOSE));
+    EXPECT_EQ(QueuedIds(), std::vector<unsigned>{WM_QUIT});
+    EXPECT_EQ(NullPlatform.WindowCloses, 0);  // the window stays until shut-down
+
+    // Alt+F4 is a system key whose default handling asks to close; the loop then quits.
+    NullPlatform.PendingEvents.push_back(Make(WM_SYSKEYDOWN, 115));
+    LoopPass();
+    EXPECT_FALSE(Loop.QuitRequested);
+    LoopPass();
+    EXPECT_FALSE(Loop.QuitRequested);
+    LoopPass();
+    EXPECT_TRUE(Loop.QuitRequested);
+    EXPECT_EQ(NullPlatform.DrawSceneCalls, 0);
+}
+
+TEST_F(WindowMessages, ScreenSaverAndMonitorPowerAreRefused) {
+    for (uint32_t command : {SC_SCREENSAVE, SC_MONITORPOWER}) {
+        EXPECT_EQ(WindowProc(Make(WM_SYSCOMMAND, command)), 0);
+        EXPECT_TRUE(QueuedIds().empty());
+    }
+    EXPECT_EQ(Game.GameState, TitleFade);
+    EXPECT_TRUE(Input.WindowActive);
+}
+
+}  // namespace
