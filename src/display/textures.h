@@ -1,6 +1,7 @@
 // Textures from BMP files, the start-up loading and the reloading after a new window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,9 @@ constexpr int MaxImageSide = 8192;
 // error ("Failed to open DIB file PATH.\n", "Unknown DIB file format.", ...). No message box.
 ImageRecord* ReadBmpImage(const std::string& path, std::string& error);
 void FreeImage(ImageRecord* image);
+
+// The same reader over a BMP file held in memory (the data checker's and the fuzz target's door).
+ImageRecord* ReadBmpBytes(const void* data, size_t size, std::string& error);
 
 // Makes one texture from a BMP file into a slot. A missing or unreadable file shows the reader's
 // message (caption "Error"), closes the window and ends the process with status 1.

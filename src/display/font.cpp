@@ -1,0 +1,285 @@
+// Extruded outline text: FreeType outlines of the bold Arial-compatible face, flattened, filled by
+// the GLU tessellator into one display list per character code, and the three printers.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "display/font.h"
+
+namespace {
+
+constexpr int FontCodes = 256;      // lists FontBase .. FontBase + 255
+constexpr int BuiltCodes = 255;     // codes 0..254 get glyphs; 255 stays empty
+constexpr double Extrusion = 0.01;  // the letters' depth along -z, in ems
+constexpr double FlatnessEms = 0.0015;  // largest gap between a curve and its flattened chords
+constexpr size_t MaxTextLength = 255;
+
+GLuint FontBase = 0;
+float GlyphAdvances[FontCodes];
+
+FT_Library Library = nullptr;
+FT_Face Face = nullptr;
+
+// The Windows ANSI code page (1252) for the game's 8-bit texts: 0x80-0x9F are typographic marks;
+// its five unassigned codes map to the same C1 code points, as Windows does.
+uint32_t UnicodeOf(int code) {
+    static const uint16_t High[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    return code >= 0x80 && code < 0xA0 ? High[code - 0x80] : uint32_t(code);
+}
+
+// Finds and opens the face once per run; false (after one line on stderr) when there is none.
+bool OpenFace() {
+    if (Face) return true;
+    if (!Library && FT_Init_FreeType(&Library) != 0) {
+        std::fprintf(stderr, "quorvane: text: FreeType could not start; texts will not show\n");
+        Library = nullptr;
+        return false;
+    }
+    std::string file;
+    int index = 0;
+    if (FcInit()) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial:bold"));
+        if (pattern) {
+            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result;
+            FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+            FcChar8* found = nullptr;
+            if (match && FcPatternGetString(match, FC_FILE, 0, &found) == FcResultMatch) {
+                file = reinterpret_cast<const char*>(found);
+                FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            }
+            if (match) FcPatternDestroy(match);
+            FcPatternDestroy(pattern);
+        }
+    }
+    if (file.empty()) {
+        std::fprintf(stderr, "quorvane: text: no font matches \"Arial:bold\" (install fonts-liberation2); "
+                             "texts will not show\n");
+        return false;
+    }
+    if (FT_New_Face(Library, file.c_str(), index, &Face) != 0 || !FT_IS_SCALABLE(Face) ||
+        Face->units_per_EM == 0) {
+        if (Face) FT_Done_Face(Face);
+        Face = nullptr;
+        std::fprintf(stderr, "quorvane: text: %s has no usable outlines; texts will not show\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+using Point = std::array<double, 2>;
+using Contour = std::vector<Point>;
+
+// Collects a glyph outline as closed polygons in ems, curves cut into chords.
+struct Flattener {
+    std::vector<Contour> Contours;
+    double Scale = 1;      // ems per font unit
+    double Tolerance = 1;  // font units
+    Point Last{};
+
+    void Add(double x, double y) {
+        Point p{x * Scale, y * Scale};
+        Contour& c = Contours.back();
+        if (c.empty() || c.back() != p) c.push_back(p);
+        Last = {x, y};
+    }
+    // Enough chords that no chord strays more than Tolerance from the curve; "bend" bounds the
+    // curve's second derivative.
+    int Pieces(double bend) const {
+        int n = int(std::ceil(std::sqrt(bend / (8 * Tolerance))));
+        return n < 1 ? 1 : n > 64 ? 64 : n;
+    }
+
+    static int MoveTo(const FT_Vector* to, void* user) {
+        auto* f = static_cast<Flattener*>(user);
+        f->Contours.emplace_back();
+        f->Add(to->x, to->y);
+        return 0;
+    }
+    static int LineTo(const FT_Vector* to, void* user) {
+        static_cast<Flattener*>(user)->Add(to->x, to->y);
+        return 0;
+    }
+    static int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+        auto* f = static_cast<Flattener*>(user);
+        Point p0 = f->Last, p1{double(control->x), double(control->y)}, p2{double(to->x), double(to->y)};
+        double bend = 2 * std::hypot(p0[0] - 2 * p1[0] + p2[0], p0[1] - 2 * p1[1] + p2[1]);
+        int n = f->Pieces(bend);
+        for (int i = 1; i <= n; ++i) {
+            double t = double(i) / n, u = 1 - t;
+            f->Add(u * u * p0[0] + 2 * u * t * p1[0] + t * t * p2[0], u * u * p0[1] + 2 * u * t * p1[1] + t * t * p2[1]);
+        }
+        return 0;
+    }
+    static int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+        auto* f = static_cast<Flattener*>(user);
+        Point p0 = f->Last, p1{double(c1->x), double(c1->y)}, p2{double(c2->x), double(c2->y)},
+              p3{double(to->x), double(to->y)};
+        double bend = 6 * std::max(std::hypot(p0[0] - 2 * p1[0] + p2[0], p0[1] - 2 * p1[1] + p2[1]),
+                                   std::hypot(p1[0] - 2 * p2[0] + p3[0], p1[1] - 2 * p2[1] + p3[1]));
+        int n = f->Pieces(bend);
+        for (int i = 1; i <= n; ++i) {
+            double t = double(i) / n, u = 1 - t;
+            double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            f->Add(a * p0[0] + b * p1[0] + c * p2[0] + d * p3[0], a * p0[1] + b * p1[1] + c * p2[1] + d * p3[1]);
+        }
+        return 0;
+    }
+};
+
+// The tessellator hands back corners of our own and the new ones it makes where outlines cross.
+struct TessStore {
+    std::deque<std::array<double, 3>> Made;
+};
+
+void APIENTRY TessBegin(GLenum type) { glBegin(type); }
+void APIENTRY TessEnd() { glEnd(); }
+void APIENTRY TessVertex(void* data) { glVertex3dv(static_cast<const GLdouble*>(data)); }
+void APIENTRY TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* store) {
+    auto& made = static_cast<TessStore*>(store)->Made;
+    made.push_back({coords[0], coords[1], coords[2]});
+    *out = made.back().data();
+}
+void APIENTRY TessError(GLenum) {}
+
+// One filled face of the glyph at depth z, facing along normalZ.
+void FillFace(GLUtesselator* tess, const std::vector<Contour>& contours, double z, double normalZ) {
+    std::vector<std::array<double, 3>> corners;
+    size_t total = 0;
+    for (const Contour& c : contours) total += c.size();
+    corners.reserve(total);  // no reallocation: the tessellator keeps pointers into it
+    TessStore store;
+    glNormal3d(0, 0, normalZ);
+    gluTessNormal(tess, 0, 0, normalZ);
+    gluTessBeginPolygon(tess, &store);
+    for (const Contour& c : contours) {
+        gluTessBeginContour(tess);
+        for (const Point& p : c) {
+            corners.push_back({p[0], p[1], z});
+            gluTessVertex(tess, corners.back().data(), corners.back().data());
+        }
+        gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+}
+
+// The walls between the two faces, one quad per outline edge.
+void DrawWalls(const std::vector<Contour>& contours) {
+    glBegin(GL_QUADS);
+    for (const Contour& c : contours) {
+        for (size_t i = 0; i < c.size(); ++i) {
+            const Point& p = c[i];
+            const Point& q = c[(i + 1) % c.size()];
+            double dx = q[0] - p[0], dy = q[1] - p[1], length = std::hypot(dx, dy);
+            if (length > 0) glNormal3d(dy / length, -dx / length, 0);
+            glVertex3d(p[0], p[1], 0);
+            glVertex3d(p[0], p[1], -Extrusion);
+            glVertex3d(q[0], q[1], -Extrusion);
+            glVertex3d(q[0], q[1], 0);
+        }
+    }
+    glEnd();
+}
+
+// Compiles the list of one code; its advance is recorded. Codes the face lacks stay empty.
+void BuildGlyph(GLUtesselator* tess, int code) {
+    FT_UInt index = FT_Get_Char_Index(Face, UnicodeOf(code));
+    if (index == 0 || FT_Load_Glyph(Face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return;
+    FT_GlyphSlot slot = Face->glyph;
+    double scale = 1.0 / Face->units_per_EM;
+    GlyphAdvances[code] = float(slot->metrics.horiAdvance * scale);
+    Flattener flat;
+    flat.Scale = scale;
+    flat.Tolerance = FlatnessEms * Face->units_per_EM;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours > 0) {
+        FT_Outline_Funcs funcs{};
+        funcs.move_to = Flattener::MoveTo;
+        funcs.line_to = Flattener::LineTo;
+        funcs.conic_to = Flattener::ConicTo;
+        funcs.cubic_to = Flattener::CubicTo;
+        if (FT_Outline_Decompose(&slot->outline, &funcs, &flat) != 0) flat.Contours.clear();
+    }
+    for (Contour& c : flat.Contours)
+        if (c.size() > 1 && c.front() == c.back()) c.pop_back();
+
+    glNewList(FontBase + code, GL_COMPILE);
+    if (!flat.Contours.empty()) {
+        FillFace(tess, flat.Contours, 0, 1);
+        FillFace(tess, flat.Contours, -Extrusion, -1);
+        DrawWalls(flat.Contours);
+    }
+    glTranslatef(GlyphAdvances[code], 0, 0);
+    glEndList();
+}
+
+// Measures and draws a text moved left by the given share of its width.
+void PrintShifted(const char* text, float share) {
+    if (!text || !*text) return;
+    size_t length = strnlen(text, MaxTextLength);
+    float width = TextWidth(text);
+    if (share != 0) glTranslatef(-width * share, 0, 0);
+    if (!FontBase) return;
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(FontBase);
+    glCallLists(GLsizei(length), GL_UNSIGNED_BYTE, text);
+    glPopAttrib();
+}
+
+}  // namespace
+
+void BuildFont() {
+    std::memset(GlyphAdvances, 0, sizeof GlyphAdvances);
+    FontBase = 0;
+    if (!OpenFace()) return;
+    GLuint base = glGenLists(FontCodes);
+    if (base == 0) {
+        std::fprintf(stderr, "quorvane: text: no display lists to be had; texts will not show\n");
+        return;
+    }
+    GLUtesselator* tess = gluNewTess();
+    if (!tess) {
+        glDeleteLists(base, FontCodes);
+        std::fprintf(stderr, "quorvane: text: no tessellator; texts will not show\n");
+        return;
+    }
+    using Callback = void(APIENTRY*)();
+    gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<Callback>(TessBegin));
+    gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<Callback>(TessEnd));
+    gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<Callback>(TessVertex));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(TessCombine));
+    gluTessCallback(tess, GLU_TESS_ERROR, reinterpret_cast<Callback>(TessError));
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    FontBase = base;
+    for (int code = 0; code < BuiltCodes; ++code) BuildGlyph(tess, code);
+    gluDeleteTess(tess);
+}
+
+float GlyphAdvance(unsigned char code) { return GlyphAdvances[code]; }
+
+float TextWidth(const char* text) {
+    float width = 0;  // summed in single precision, as the printers move by it
+    if (!text) return width;
+    for (size_t i = 0; i < MaxTextLength && text[i]; ++i) width += GlyphAdvances[static_cast<unsigned char>(text[i])];
+    return width;
+}
+
+void PrintCentred(const char* text) { PrintShifted(text, 0.5f); }
+void PrintRight(const char* text) { PrintShifted(text, 1.0f); }
+void PrintLeft(const char* text) { PrintShifted(text, 0.0f); }

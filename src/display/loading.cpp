@@ -1,0 +1,82 @@
+// The first-start loading and the reloading after every new window, with the loading frame.
+#include <GL/gl.h>
+
+#include "audio/audio.h"
+#include "display/font.h"
+#include "display/textures.h"
+#include "display/window.h"
+#include "game/game.h"
+#include "model/model.h"
+#include "render/render.h"
+#include "shell/platform.h"
+#include "shell/settings.h"
+
+namespace {
+
+const char* const TextureFiles[5] = {
+    "Data/Loading.bmp", "Data/EnergyBarrier.bmp", "Data/EnergyRipple.bmp", "Data/MENUTital.bmp",
+    "Data/beam.bmp",
+};
+
+// Set at the start of both loadings; blending itself is switched on by the drawing that needs it.
+void SetSharedRenderState() {
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_LINE_SMOOTH);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
+void LoadAllTextures() {
+    for (int slot = 0; slot < 5; ++slot) LoadTexture(TextureSlots, TextureFiles[slot], slot);
+}
+
+// The loading picture across the full width, from 20% to 80% of the height, then presented.
+void DrawLoadingFrame() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 1, 0, -90, 90);
+    glMatrixMode(GL_MODELVIEW);  // still the identity that ResizeView left
+    glBindTexture(GL_TEXTURE_2D, TextureSlots[LoadingTexture]);
+    glColor4ub(255, 255, 255, 255);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex3f(0, 0.2f, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(1, 0.2f, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(1, 0.8f, 0);
+    glTexCoord2f(0, 0);
+    glVertex3f(0, 0.8f, 0);
+    glEnd();
+    PresentFrame();
+}
+
+}  // namespace
+
+bool LoadResources() {
+    InitAudio();
+    SetSharedRenderState();
+    LoadAllTextures();
+    LoadModel();
+    DrawLoadingFrame();
+    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+    BuildFont();
+    BuildArenaTable();
+    ResetRound();
+    ApplyStartValues();
+    return true;
+}
+
+bool ReloadResources() {
+    SetSharedRenderState();
+    LoadAllTextures();
+    LoadModel();
+    DrawLoadingFrame();
+    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+    BuildFont();
+    ApplyReloadValues();
+    return true;
+}
