@@ -19,6 +19,16 @@ void BuildArenaTable();
 // Grid, rim, barrier and glow squares; bothInside non-zero draws green, 0 red.
 void DrawArena(uint8_t bothInside);
 
+// What the round screen shows for a count at a page brightness: trunc(count x (1/255) x brightness).
+int ShownCount(int count, float brightness);
+
+// The countdown text at a match clock ("1/3", "2/3", "3/3", "GO!"), or null when none shows; zOffset
+// gets its further translation along z. Used by the play scene.
+const char* CountdownText(float introClock, float* zOffset);
+
+// True at the match-clock values that start "beep.wav" (150, 200, 250, 280).
+bool CountdownBeeps(float introClock);
+
 // Draws the frame for GameState into the back buffer; never presents. Always true. Called by the
 // main loop while the window is active.
 bool DrawScene();

@@ -1,0 +1,288 @@
+// One frame by GameState: the title, the menus and the round screen as flat pages, or the play scene
+// with its countdown, cameras, vehicles and arena. Draws into the back buffer and never presents.
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "audio/audio.h"
+#include "display/font.h"
+#include "display/textures.h"
+#include "display/window.h"
+#include "game/game.h"
+#include "model/model.h"
+#include "render/render.h"
+#include "shell/settings.h"
+
+namespace {
+
+// pi: degrees are converted with angle x pi / 180.
+constexpr double HalfTurn = 3.14159265358979323846;
+
+using Printer = void (*)(const char*);
+
+// x from 0 at the left to 1 at the right, y from 0 at the top to 1 at the bottom.
+void PageProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 1, 0, -90, 90);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// A 20 by 20 grid with y upwards; (10, 10) is the screen centre.
+void TextProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 20, 0, 20, -90, 90);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// The printers leave the matrix moved, so every text starts from a fresh frame.
+void PrintAt(float x, float y, Printer printer, const char* text) {
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    printer(text);
+}
+
+void BindTexture(uint32_t name) { glBindTexture(GL_TEXTURE_2D, name); }
+
+GLubyte Byte(int value) { return static_cast<GLubyte>(value); }
+
+// The page brightness as a colour byte. The title countdown leaves MenuBrightness at -1, which as
+// a byte would flash the page at full white; it is held within 0..255.
+int PageLevel(float brightness) {
+    int level = static_cast<int>(brightness);
+    return level < 0 ? 0 : level > 255 ? 255 : level;
+}
+
+void Green(int level) { glColor4ub(0, Byte(level), 0, 255); }
+
+void Grey(int level) { glColor4ub(Byte(level), Byte(level), Byte(level), 255); }
+
+// A textured quad across the full width between two heights of the page; t = 0 along the lower edge.
+void PageQuad(float top, float bottom) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex3f(0, top, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(1, top, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(1, bottom, 0);
+    glTexCoord2f(0, 0);
+    glVertex3f(0, bottom, 0);
+    glEnd();
+}
+
+// A look-at from the origin down -z that leaves the view unchanged.
+void LookAhead() { gluLookAt(0, 0, 0, 0, 0, -100, 0, 1, 0); }
+
+void DrawTitle(int b) {
+    PageProjection();
+    BindTexture(TextureSlots[LoadingTexture]);
+    Grey(b);
+    PageQuad(0.2f, 0.8f);
+    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+}
+
+void DrawRoundScreen(int b) {
+    TextProjection();
+    BindTexture(0);
+    glLoadIdentity();
+    Green(b);
+    glBegin(GL_LINES);
+    glVertex3f(1, 16, 0);
+    glVertex3f(19, 16, 0);
+    glVertex3f(1, 15, 0);
+    glVertex3f(19, 15, 0);
+    glEnd();
+
+    char text[64];
+    const float brightness = Game.MenuBrightness;
+    if (Game.RoundNumber != 0) {
+        std::snprintf(text, sizeof text, "ROUND %d", Game.RoundNumber);
+        PrintAt(10, 18, PrintCentred, text);
+    }
+    PrintAt(9.5f, 17, PrintRight, "Player");
+    std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerMatches, brightness));
+    PrintAt(9.5f, 16, PrintRight, text);
+    std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerPoints, brightness));
+    PrintAt(9.5f, 15, PrintRight, text);
+    PrintAt(10.5f, 17, PrintLeft, "Computer");
+    std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerMatches, brightness));
+    PrintAt(10.5f, 16, PrintLeft, text);
+    std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerPoints, brightness));
+    PrintAt(10.5f, 15, PrintLeft, text);
+    PrintAt(10, 3, PrintCentred, "(Press any key)");
+    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+}
+
+// A centred page item, bright when selected and at half brightness otherwise.
+void MenuLine(int index, float y, const char* text, int b, int b2) {
+    Green(Game.MenuItem == index ? b : b2);
+    PrintAt(10, y, PrintCentred, text);
+}
+
+void DrawMainMenu(int b, int b2) {
+    PageProjection();
+    BindTexture(TextureSlots[MenuTitleTexture]);
+    Grey(b);
+    PageQuad(0.0f, 0.3f);
+    TextProjection();
+    BindTexture(0);
+    MenuLine(0, 10, "Play", b, b2);
+    MenuLine(1, 8, "Options", b, b2);
+    MenuLine(2, 6, "Exit", b, b2);
+    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+}
+
+// The options page leaves the text projection in place; the next page sets its own.
+void DrawOptions(int b, int b2) {
+    TextProjection();
+    BindTexture(0);
+    char text[64];
+    std::snprintf(text, sizeof text, "Resolution=%d by %d", Settings.ScreenWidth, Settings.ScreenHeight);
+    MenuLine(0, 12, text, b, b2);
+    std::snprintf(text, sizeof text, "Bits=%d", Settings.ColourDepth);
+    MenuLine(1, 10, text, b, b2);
+    MenuLine(2, 8, Settings.FirstPerson ? "First Person" : "Third Person", b, b2);
+    MenuLine(3, 6, Settings.SoundOn ? "Sound is (on)" : "Sound is (off)", b, b2);
+    MenuLine(4, 4, "Back", b, b2);
+}
+
+// Each number starts 2.5 units in front of the eye and moves one unit further away per tick.
+void DrawCountdown() {
+    glPushMatrix();
+    LookAhead();
+    glTranslatef(0, 0, -2.5f);
+    if (CountdownBeeps(Game.IntroClock)) PlayPositionalEffect("beep.wav");
+    float z = 0;
+    if (const char* text = CountdownText(Game.IntroClock, &z)) {
+        glTranslatef(0, 0, z);
+        PrintCentred(text);
+    }
+    glPopMatrix();
+}
+
+void DemoCamera() {
+    Game.IntroClock = 301;
+    LookAhead();
+    glTranslatef(0, 0, static_cast<float>(-Settings.GridSize * 0.9090909090909090));
+    glRotatef(Game.CameraPitch * 0.5f, 1, 0, 0);
+    glRotatef(Game.CameraYaw, 0, 1, 0);
+    // A quarter degree per demo record of six lines.
+    glRotatef(static_cast<float>(Game.DemoLine * (1.0 / 24)), 0, 1, 0);
+}
+
+void PlayCamera(float ox, float oz) {
+    const Vehicle& player = Game.Player;
+    if (Game.IntroClock <= 300) {
+        LookAhead();
+        glTranslatef(0, 0, -Settings.GridSize);
+        glRotatef(Game.CameraPitch, 1, 0, 0);
+        glRotatef(Game.CameraYaw, 0, 1, 0);
+    } else if (!Settings.FirstPerson) {
+        // 20 units back along a line of sight that aims 11.3 degrees down along the heading.
+        glTranslatef(0, 0, -20);
+        gluLookAt(player.X + ox, 0.201, player.Z + oz, player.X, 0.2, player.Z, 0, 1, 0);
+    } else {
+        LookAhead();
+        glRotatef(player.Heading + 90, 0, 1, 0);
+        glTranslatef(-player.X, -0.5f, -player.Z);
+    }
+}
+
+void DrawVehicles() {
+    const bool drawn = Game.IntroClock > 300;
+    glPushMatrix();
+    glTranslatef(Game.Player.X, 0.1f, Game.Player.Z);
+    if (drawn) {
+        glRotatef(90 - Game.Player.Heading, 0, 1, 0);
+        if (Settings.FirstPerson) DrawHoverRings();
+        else DrawVehicle(0);
+    }
+    glPopMatrix();
+
+    glPushMatrix();
+    glTranslatef(Game.Computer.X, 0.1f, Game.Computer.Z);
+    if (drawn) {
+        glRotatef(90 - Game.Computer.Heading, 0, 1, 0);
+        DrawVehicle(1);
+    }
+    glPopMatrix();
+}
+
+void DrawPlayScene(bool demo) {
+    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+    DrawCountdown();
+
+    // A point just behind the Player, against its heading, for the chase camera.
+    float ox = 0, oz = 0;
+    if (!Settings.FirstPerson) {
+        double heading = Game.Player.Heading * HalfTurn / 180.0;
+        ox = static_cast<float>(-0.005 * std::cos(heading));
+        oz = static_cast<float>(-0.005 * std::sin(heading));
+    }
+    if (demo) DemoCamera();
+    else PlayCamera(ox, oz);
+
+    DrawVehicles();
+
+    bool outside = VehicleOutside(Game.Player.X, Game.Player.Z, Game.Computer.X, Game.Computer.Z, 1.5f,
+                                  Settings.GridSize);
+    DrawArena(outside ? 0 : 1);
+}
+
+}  // namespace
+
+int ShownCount(int count, float brightness) {
+    return static_cast<int>(static_cast<float>(count) * (1.0f / 255.0f) * brightness);
+}
+
+const char* CountdownText(float introClock, float* zOffset) {
+    struct Step {
+        float From, To;
+        const char* Text;
+    };
+    static const Step steps[] = {{150, 200, "1/3"}, {200, 250, "2/3"}, {250, 280, "3/3"}, {280, 300, "GO!"}};
+    for (const Step& step : steps) {
+        if (introClock > step.From && introClock < step.To) {
+            if (zOffset) *zOffset = step.From - introClock;
+            return step.Text;
+        }
+    }
+    return nullptr;
+}
+
+bool CountdownBeeps(float introClock) {
+    return introClock == 150 || introClock == 200 || introClock == 250 || introClock == 280;
+}
+
+bool DrawScene() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_TEXTURE_2D);
+    Green(static_cast<int>(Game.FadeFactor * 255));
+
+    const int b = PageLevel(Game.MenuBrightness);
+    const int b2 = PageLevel(Game.MenuBrightness * 0.5f);
+    switch (Game.GameState) {
+        case TitleFade: DrawTitle(b); break;
+        case RoundScreen: DrawRoundScreen(b); break;
+        case MainMenu:
+        case MenuFadeOut: DrawMainMenu(b, b2); break;
+        case OptionsScreen: DrawOptions(b, b2); break;
+        case Playing:
+        case LeavingPlay:
+        case EnteringPlay: DrawPlayScene(false); break;
+        case DemoPlayback:
+        case LeavingDemo:
+        case EnteringDemo: DrawPlayScene(true); break;
+        default: break;
+    }
+    return true;
+}
