@@ -1,8 +1,8 @@
 // Demo playback from DemoList and the recorder that writes the same records while playing.
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "game/game.h"
@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int LinesPerRecord = 6;
+// Far beyond any recorded round (about 2 MB for ten minutes of play); more is not a demo.
+constexpr size_t LargestDemoFile = 64u << 20;
 const char* const EndOfDemoLine = "--------------------END OF DEMO---------------------";
 
 std::ofstream DemoWriter;  // open only while recording
@@ -21,14 +23,29 @@ void WriteDemoValue(float value) {
 }
 
 // Leaving a demo fades back to the main menu; the list is emptied so nothing more is read from it.
-void AbandonDemo(const char* why) {
-    std::fprintf(stderr, "quorvane: demo ended at line %d: %s\n", Game.DemoLine + 1, why);
+void AbandonDemo(size_t line, const char* why) {
+    std::fprintf(stderr, "quorvane: demo ended at line %zu: %s\n", line + 1, why);
     Game.DemoList.clear();
     Game.NextState = MainMenu;
     Game.GameState = LeavingDemo;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The whole file, or false when it is not a readable regular file of a demo's size.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    if (std::filesystem::file_size(path, error) > LargestDemoFile || error) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
 
 }  // namespace
 
@@ -61,13 +78,8 @@ bool ParseDemoNumber(const std::string& line, float& value) {
 
 bool LoadDemoFile(const std::string& path) {
     Game.DemoList.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "quorvane: cannot open demo %s\n", path.c_str());
-        return false;
-    }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
         std::fprintf(stderr, "quorvane: cannot read demo %s\n", path.c_str());
         return false;
     }
@@ -94,14 +106,13 @@ bool LoadDemo(int number) { return LoadDemoFile("Demos/" + std::to_string(number
 void ReadDemoRecord() {
     size_t first = Game.DemoLine < 0 ? Game.DemoList.size() : static_cast<size_t>(Game.DemoLine);
     if (first + LinesPerRecord > Game.DemoList.size()) {
-        AbandonDemo("no whole record left");
+        AbandonDemo(first, "no whole record left");
         return;
     }
     float values[LinesPerRecord];
     for (int i = 0; i < LinesPerRecord; ++i) {
         if (!ParseDemoNumber(Game.DemoList[first + i], values[i])) {
-            Game.DemoLine += i;
-            AbandonDemo("not a number");
+            AbandonDemo(first + i, "not a number");
             return;
         }
     }

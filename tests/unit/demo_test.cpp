@@ -1,0 +1,257 @@
+// Demo files: loading, playback with its end rules, bad lines, and the recorder's exact output.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "game_fixture.h"
+
+namespace {
+
+const std::string EndMarker = "--------------------END OF DEMO---------------------";
+
+class Demo : public GameTest {
+protected:
+    // n records whose computer X counts the record (-10, -11, ...), vehicles well apart.
+    static std::vector<std::string> Records(int n) {
+        std::vector<std::string> lines;
+        for (int r = 0; r < n; ++r) {
+            for (const std::string& value : {std::to_string(r), "-" + std::to_string(r), std::to_string(-10 - r),
+                                             std::string("2"), std::string("15"), std::string("-3")}) {
+                lines.push_back(value);
+            }
+        }
+        return lines;
+    }
+
+    // Plays DemoList from its start until the demo is left; returns the records read.
+    int Play() {
+        StartGame();
+        Game.GameState = DemoPlayback;
+        Game.DemoLine = 0;
+        int records = 0;
+        while (Game.GameState == DemoPlayback && records < 1000) {
+            int line = Game.DemoLine;
+            Frame(31);
+            if (Game.DemoLine != line) ++records;
+        }
+        return records;
+    }
+
+    static std::string ReadText(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(Demo, NRecordsWithTheMarkerPlayAllNAndEndRightAfterTheLast) {
+    for (int n : {1, 2, 5}) {
+        ResetEverything();
+        Game.DemoList = Records(n);
+        Game.DemoList.push_back(EndMarker);
+        EXPECT_EQ(Play(), n) << n;
+        EXPECT_EQ(Game.GameState, LeavingDemo);
+        EXPECT_EQ(Game.NextState, MainMenu);
+        // The last record is in the vehicles; the marker was never read as a number.
+        EXPECT_NEAR(Game.Computer.X, -10.0f - (n - 1), 1e-4);
+        EXPECT_EQ(Game.DemoList.size(), 6u * n + 1);
+        EXPECT_EQ(FramesWhile(LeavingDemo), 99);
+        EXPECT_EQ(Game.GameState, MainMenu);
+    }
+}
+
+TEST_F(Demo, WithoutTheMarkerTheLastRecordIsNotPlayed) {
+    Game.DemoList = Records(5);
+    EXPECT_EQ(Play(), 4);
+    EXPECT_NEAR(Game.Computer.X, -13.0f, 1e-4);
+    EXPECT_EQ(Game.GameState, LeavingDemo);
+}
+
+TEST_F(Demo, RecordsAreReadInTheirOrderIntoBothVehicles) {
+    Game.DemoList = {"12.5", "-720", "-3", "4", "5", "-6", "0", "0", "0", "0", "1", "1", EndMarker};
+    StartGame();
+    Game.GameState = DemoPlayback;
+    Frame(31);
+    EXPECT_EQ(Game.Computer.Heading, 12.5f);
+    EXPECT_EQ(Game.Player.Heading, -720.0f);
+    EXPECT_EQ(Game.DemoLine, 6);
+    // Positions as read, give or take the tiny drift of the unsteered motion after them.
+    EXPECT_NEAR(Game.Computer.X, -3, 1e-4);
+    EXPECT_NEAR(Game.Computer.Z, 4, 1e-4);
+    EXPECT_NEAR(Game.Player.X, 5, 1e-4);
+    EXPECT_NEAR(Game.Player.Z, -6, 1e-4);
+}
+
+TEST_F(Demo, ALineThatIsNotANumberEndsTheDemoCleanly) {
+    for (const char* bad : {"", "abc", "1.5x", "nan", "inf", "0x10", "1e999", "--1", EndMarker.c_str()}) {
+        ResetEverything();
+        Game.DemoList = Records(4);
+        Game.DemoList[6 + 3] = bad;  // in the second record
+        testing::internal::CaptureStderr();
+        int records = Play();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(records, 1) << '"' << bad << '"';
+        EXPECT_EQ(Game.GameState, LeavingDemo) << '"' << bad << '"';
+        EXPECT_EQ(Game.NextState, MainMenu);
+        EXPECT_TRUE(Game.DemoList.empty());
+        // The vehicles keep the last good record.
+        EXPECT_EQ(Game.Computer.Heading, 0.0f);
+        EXPECT_NE(said.find("not a number"), std::string::npos);
+        EXPECT_EQ(FramesWhile(LeavingDemo), 99);
+        EXPECT_EQ(Game.GameState, MainMenu);
+    }
+}
+
+TEST_F(Demo, NumbersAsTheyMayBeWritten) {
+    struct Case {
+        const char* Text;
+        float Value;
+    };
+    const Case cases[] = {{"-180", -180}, {"2e-05", 2e-05f}, {"0.5", 0.5f},   {" 7 ", 7},     {"+3", 3},
+                          {".25", 0.25f}, {"5.", 5},         {"-1.5E+2", -150}, {"1e-300", 0}};
+    for (const Case& c : cases) {
+        float value = -1;
+        if (c.Value == 0) {
+            EXPECT_FALSE(ParseDemoNumber(c.Text, value)) << c.Text;  // out of the float range
+            continue;
+        }
+        EXPECT_TRUE(ParseDemoNumber(c.Text, value)) << c.Text;
+        EXPECT_EQ(value, c.Value) << c.Text;
+    }
+}
+
+TEST_F(Demo, TooFewLinesLeftNeverReadOutsideTheList) {
+    Game.DemoList = {"1", "2", "3"};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Play(), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Game.GameState, LeavingDemo);
+
+    ResetEverything();
+    Game.DemoList = Records(3);
+    Game.DemoList.push_back(EndMarker);
+    StartGame();
+    Game.GameState = DemoPlayback;
+    Game.DemoLine = 17;  // beyond the last whole record
+    testing::internal::CaptureStderr();
+    Frame(31);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Game.GameState, LeavingDemo);
+}
+
+TEST_F(Demo, LoadingTakesLfAndCrLfLinesAndRefusesWhatCannotPlay) {
+    ScratchFolder folder;
+    std::filesystem::create_directories("Demos");
+    std::ofstream("Demos/0.Demo", std::ios::binary) << "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n" << EndMarker;
+    std::ofstream("Demos/1.Demo", std::ios::binary) << "1\n2\n3\n4\n5\n6\n" << EndMarker;
+    std::ofstream("Demos/2.Demo", std::ios::binary) << "1\n2\n3\n4\n5\n";
+
+    std::vector<std::string> expected = {"1", "2", "3", "4", "5", "6", EndMarker};
+    ASSERT_TRUE(LoadDemo(0));
+    EXPECT_EQ(Game.DemoList, expected);
+    ASSERT_TRUE(LoadDemo(1));
+    EXPECT_EQ(Game.DemoList, expected);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadDemo(2));  // no whole record
+    EXPECT_TRUE(Game.DemoList.empty());
+    EXPECT_FALSE(LoadDemoFile("Demos/9.Demo"));
+    EXPECT_FALSE(LoadDemoFile("Demos"));  // a folder, not a file
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3);
+}
+
+TEST_F(Demo, TheRecorderWritesSixSignificantDigitsWithCrLfAndTheMarkerLast) {
+    ScratchFolder folder;
+    ASSERT_TRUE(OpenDemoWriter("New.Demo"));
+    Game.Computer.Heading = -180;
+    Game.Player.Heading = 20;
+    Game.Computer.X = 0.5f;
+    Game.Computer.Z = 2e-05f;
+    Game.Player.X = 3.14159265f;
+    Game.Player.Z = -1234567.0f;
+    WriteDemoRecord();
+    // Readable at once: each line is flushed.
+    EXPECT_EQ(ReadText("New.Demo"), "-180\r\n20\r\n0.5\r\n2e-05\r\n3.14159\r\n-1.23457e+06\r\n");
+    WriteDemoEndMarker();
+    CloseDemoWriter();
+    EXPECT_EQ(ReadText("New.Demo"),
+              "-180\r\n20\r\n0.5\r\n2e-05\r\n3.14159\r\n-1.23457e+06\r\n" + EndMarker);
+}
+
+TEST_F(Demo, NumberFormatIsTheStreamDefault) {
+    struct Case {
+        float Value;
+        const char* Text;
+    };
+    const Case cases[] = {{-180, "-180"},     {20, "20"},         {0.5f, "0.5"},       {2e-05f, "2e-05"},
+                          {0.0001f, "0.0001"}, {49.25f, "49.25"}, {123456.7f, "123457"}, {1e-05f, "1e-05"},
+                          {-0.0f, "-0"},       {1e6f, "1e+06"},   {-19.99999f, "-20"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatDemoNumber(c.Value), c.Text);
+}
+
+TEST_F(Demo, RecordingWritesEachStepOfPlayAndTheMarkerAtTheRoundsEnd) {
+    ScratchFolder folder;
+    StartGame();  // recording off: no file
+    EXPECT_FALSE(std::filesystem::exists("New.Demo"));
+
+    ResetEverything();
+    Game.RecordDemo = true;
+    StartGame();  // the start-up loading opens the recorder
+    ASSERT_TRUE(std::filesystem::exists("New.Demo"));
+    Game.GameState = Playing;
+    Game.IntroClock = 301;
+    Frame(31);
+    Frame(31);
+    KeyDown(VK_ESCAPE);
+    Frame(31);  // Escape: the step still writes, but no marker
+    KeyUp(VK_ESCAPE);
+    Frame(31);  // fading out: nothing written
+    std::string text = ReadText("New.Demo");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+    EXPECT_EQ(text.find("END OF DEMO"), std::string::npos);
+
+    Game.GameState = Playing;
+    Game.Computer.X = -49.5f;
+    Frame(31);
+    CloseDemoWriter();
+    text = ReadText("New.Demo");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 18);
+    EXPECT_EQ(text.substr(text.size() - EndMarker.size()), EndMarker);
+    EXPECT_NE(text.find("\r\n-49.5\r\n"), std::string::npos);
+}
+
+// A round played with the recorder on and then played back ends at the same record: the barrier
+// test sees the same positions.
+TEST_F(Demo, ARecordedRoundPlaysBackToTheStepThatEndedIt) {
+    ScratchFolder folder;
+    StartGame();
+    ASSERT_TRUE(OpenDemoWriter("New.Demo"));
+    Game.RecordDemo = true;
+    Game.GameState = Playing;
+    Game.IntroClock = 301;
+    // The player drives straight at the barrier, turning a little on the way.
+    Input.LeftButtonDown = true;
+    int steps = 0;
+    while (Game.GameState == Playing && steps < 5000) {
+        Input.KeyTable[VK_RIGHT] = steps % 40 < 3;
+        Frame(31);
+        ++steps;
+    }
+    CloseDemoWriter();
+    ASSERT_EQ(Game.GameState, LeavingPlay);
+    Input = InputState();
+
+    ResetEverything();
+    StartGame();
+    ASSERT_TRUE(LoadDemoFile("New.Demo"));
+    size_t lines = Game.DemoList.size();
+    EXPECT_EQ(lines % 6, 1u);
+    EXPECT_EQ(Play(), static_cast<int>(lines / 6));
+    EXPECT_EQ(Game.GameState, LeavingDemo);
+    EXPECT_GT(std::hypot(Game.Player.X, Game.Player.Z), 49.25f);
+}
+
+}  // namespace
