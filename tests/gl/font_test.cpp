@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "display/font.h"
+#include "gl/assets_gl_context.h"
+
+namespace {
+
+class OutlineText : public ::testing::Test {
+protected:
+    static TestGlContext gl;
+
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(gl.Open(200, 200)) << SDL_GetError();
+        BuildFont();
+    }
+    static void TearDownTestSuite() { gl.Close(); }
+
+    void SetUp() override {
+        ASSERT_NE(gl.Context, nullptr);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    static float CurrentX() {
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        return m[12];
+    }
+
+    // The window-space corners the text sends, in feedback mode: x, y and depth of each.
+    static std::vector<std::array<float, 3>> Corners(void (*print)(const char*), const char* text) {
+        static GLfloat buffer[1 << 20];
+        glFeedbackBuffer(GLsizei(sizeof buffer / sizeof buffer[0]), GL_3D, buffer);
+        glRenderMode(GL_FEEDBACK);
+        print(text);
+        GLint used = glRenderMode(GL_RENDER);
+        std::vector<std::array<float, 3>> corners;
+        for (GLint i = 0; i < used;) {
+            GLint token = GLint(buffer[i++]);
+            if (token == GL_POLYGON_TOKEN) {
+                GLint n = GLint(buffer[i++]);
+                for (GLint k = 0; k < n; ++k, i += 3) corners.push_back({buffer[i], buffer[i + 1], buffer[i + 2]});
+            } else {
+                ADD_FAILURE() << "unexpected feedback token " << token;
+                break;
+            }
+        }
+        return corners;
+    }
+};
+TestGlContext OutlineText::gl;
+
+TEST_F(OutlineText, AdvancesAreTheBoldFacesInEms) {
+    // Arial Bold's widths, which its metric twin shares, in units of 1/2048 em. Codes 128-159 are
+    // read as Windows-1252; its unassigned codes, the controls and 255 have no glyph.
+    struct Case {
+        unsigned char code;
+        int units;
+    };
+    const Case cases[] = {
+        {'A', 1479}, {'W', 1933}, {' ', 569}, {'i', 569}, {'1', 1139}, {'M', 1706},
+        {0x80, 1139} /* euro */, {0xE9, 1139} /* e acute */, {0x97, 2048} /* em dash */,
+        {0x81, 0}, {0, 0}, {7, 0}, {255, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.code));
+        EXPECT_FLOAT_EQ(GlyphAdvance(c.code), c.units / 2048.0f);
+    }
+}
+
+TEST_F(OutlineText, WidthIsTheSingleFloatSumOfAdvancesCutAt255Characters) {
+    EXPECT_EQ(TextWidth("AV"), GlyphAdvance('A') + GlyphAdvance('V'));
+    EXPECT_EQ(TextWidth(""), 0.0f);
+    EXPECT_EQ(TextWidth("\xff\xff"), 0.0f);
+    float sum = 0;
+    for (int i = 0; i < 255; ++i) sum += GlyphAdvance('A');
+    EXPECT_EQ(TextWidth(std::string(300, 'A').c_str()), sum);
+}
+
+TEST_F(OutlineText, PrintersLeaveTheCurrentPointWhereTheirAlignmentPutsIt) {
+    struct Case {
+        const char* name;
+        void (*print)(const char*);
+        const char* text;
+        float expected;
+    };
+    const float w = TextWidth("Player");
+    const Case cases[] = {
+        {"left", PrintLeft, "Player", w},
+        {"centred", PrintCentred, "Player", w * 0.5f},
+        {"right, one character", PrintRight, "A", 0.0f},
+        {"right", PrintRight, "Player", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glLoadIdentity();
+        glTranslatef(0.25f, 0, 0);
+        c.print(c.text);
+        EXPECT_NEAR(CurrentX(), 0.25f + c.expected, 1e-6f);
+    }
+    // A text longer than 255 characters draws its first 255.
+    glLoadIdentity();
+    PrintLeft(std::string(300, 'A').c_str());
+    EXPECT_NEAR(CurrentX(), TextWidth(std::string(255, 'A').c_str()), 1e-4f);
+}
+
+TEST_F(OutlineText, EmptyTextAndCode255DrawNothingAndLeaveTheMatrix) {
+    for (void (*print)(const char*) : {PrintLeft, PrintCentred, PrintRight}) {
+        glLoadIdentity();
+        glTranslatef(0.5f, 0.25f, 0);
+        glRotatef(30, 0, 0, 1);
+        GLfloat before[16], after[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, before);
+        EXPECT_TRUE(Corners(print, "").empty());
+        EXPECT_TRUE(Corners(print, "\xff").empty());
+        print(nullptr);
+        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        EXPECT_TRUE(std::equal(before, before + 16, after));
+    }
+}
+
+TEST_F(OutlineText, GlyphsStandOnTheBaselineWithAFrontAtZeroAndABackAtMinusOneHundredth) {
+    // Window x and y follow em units at 1 em = 100 pixels; depth 0.5 is z = 0, 0.505 is z = -0.01.
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    std::vector<std::array<float, 3>> corners = Corners(PrintLeft, "H");
+    ASSERT_GT(corners.size(), 12u);
+    int front = 0, back = 0;
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (const auto& c : corners) {
+        front += std::abs(c[2] - 0.5f) < 1e-5f;
+        back += std::abs(c[2] - 0.505f) < 1e-5f;
+        left = std::min(left, c[0]), right = std::max(right, c[0]);
+        bottom = std::min(bottom, c[1]), top = std::max(top, c[1]);
+    }
+    EXPECT_EQ(front + back, int(corners.size()));
+    EXPECT_GT(front, 0);
+    EXPECT_GT(back, 0);
+    // The origin is window (100, 100). "H" sits between its side bearings, from the baseline to the
+    // cap height (1409 units).
+    EXPECT_GT(left, 100);
+    EXPECT_LT(right, 100 + 100 * GlyphAdvance('H'));
+    EXPECT_NEAR(bottom, 100, 0.01);
+    EXPECT_NEAR(top, 100 + 100 * 1409 / 2048.0, 0.01);
+}
+
+TEST_F(OutlineText, LettersAreFilledAndTheirCountersStayOpen) {
+    // "O" scaled to fill the window: one row through its middle crosses two strokes and the hole.
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(0, 0.8, -0.05, 0.75, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glColor3ub(255, 255, 255);
+    PrintLeft("O");
+    std::vector<unsigned char> pixels = gl.Read();
+    int runs = 0;
+    bool inside = false;
+    const int row = 100;
+    for (int x = 0; x < gl.Width; ++x) {
+        bool lit = pixels[(size_t(row) * gl.Width + x) * 3] > 128;
+        runs += lit && !inside;
+        inside = lit;
+    }
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(pixels[(size_t(row) * gl.Width + 97) * 3], 0) << "the counter of the O is filled";
+}
+
+}  // namespace
