@@ -1,0 +1,215 @@
+// The SDL platform layer: events become window messages, the key map, the quantised clock, the
+// mouse travel and the frame pacing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/messages.h"
+#include "shell/platform.h"
+#include "shell/platform_sdl.h"
+
+namespace {
+
+class PlatformEvents : public ::testing::Test {
+protected:
+    SDL_Window* Window = nullptr;
+
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        Window = SDL_CreateWindow("events", 0, 0, 64, 64, SDL_WINDOW_SHOWN);
+        ASSERT_NE(Window, nullptr) << SDL_GetError();
+        Drain();
+    }
+    void TearDown() override {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        if (Window) SDL_DestroyWindow(Window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ClearGameMessages();
+    }
+
+    // Forgets whatever the display has sent so far: only the events a test pushes count.
+    static void Drain() {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ClearGameMessages();
+    }
+
+    static std::vector<Message> Translate(SDL_Event event) {
+        Drain();
+        SDL_PushEvent(&event);
+        std::vector<Message> messages;
+        Message message;
+        while (PeekGameMessage(message)) messages.push_back(message);
+        return messages;
+    }
+
+    static SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat;
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        event.key.keysym.mod = mod;
+        return event;
+    }
+    SDL_Event WindowEvent(Uint8 what, int data1 = 0, int data2 = 0) const {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(Window);
+        event.window.event = what;
+        event.window.data1 = data1;
+        event.window.data2 = data2;
+        return event;
+    }
+    static SDL_Event Button(Uint32 type, Uint8 button) {
+        SDL_Event event = {};
+        event.type = type;
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = 10;
+        event.button.y = 20;
+        return event;
+    }
+    static SDL_Event Motion(int dx) {
+        SDL_Event event = {};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.xrel = dx;
+        event.motion.yrel = 3;
+        return event;
+    }
+};
+
+TEST_F(PlatformEvents, EventsBecomeWindowsMessages) {
+    struct Case {
+        const char* Name;
+        SDL_Event Event;
+        unsigned Id;
+        uint32_t WParam, LParam;
+    };
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    const Case cases[] = {
+        {"Enter down", Key(SDL_KEYDOWN, SDLK_RETURN), WM_KEYDOWN, 13, 0},
+        {"Enter held", Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE, 1), WM_KEYDOWN, 13, 0},
+        {"Enter up", Key(SDL_KEYUP, SDLK_RETURN), WM_KEYUP, 13, 0},
+        {"shifted letter", Key(SDL_KEYDOWN, SDLK_q, KMOD_LSHIFT), WM_KEYDOWN, 'Q', 0},
+        {"Alt+F4", Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT), WM_SYSKEYDOWN, 115, 0},
+        {"right Alt+X up", Key(SDL_KEYUP, SDLK_x, KMOD_RALT), WM_SYSKEYUP, 'X', 0},
+        {"close request", WindowEvent(SDL_WINDOWEVENT_CLOSE), WM_CLOSE, 0, 0},
+        {"termination", quit, WM_CLOSE, 0, 0},
+        {"minimised", WindowEvent(SDL_WINDOWEVENT_MINIMIZED), WM_ACTIVATE, 0x10000, 0},
+        {"restored", WindowEvent(SDL_WINDOWEVENT_RESTORED), WM_ACTIVATE, 1, 0},
+        {"resized", WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 0), WM_SIZE, 0, 800},
+        {"resized tall", WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480), WM_SIZE, 0, (480u << 16) | 640},
+        {"left down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), WM_LBUTTONDOWN, 0, (20u << 16) | 10},
+        {"left up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), WM_LBUTTONUP, 0, (20u << 16) | 10},
+        {"right down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), WM_RBUTTONDOWN, 0, (20u << 16) | 10},
+        {"right up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), WM_RBUTTONUP, 0, (20u << 16) | 10},
+    };
+    for (const Case& c : cases) {
+        std::vector<Message> messages = Translate(c.Event);
+        ASSERT_EQ(messages.size(), 1u) << c.Name;
+        EXPECT_EQ(messages[0].Id, c.Id) << c.Name;
+        EXPECT_EQ(messages[0].WParam, c.WParam) << c.Name;
+        EXPECT_EQ(messages[0].LParam, c.LParam) << c.Name;
+    }
+    // What the game has no message for posts nothing.
+    EXPECT_TRUE(Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE)).empty());
+    EXPECT_TRUE(Translate(WindowEvent(SDL_WINDOWEVENT_MOVED, 5, 5)).empty());
+}
+
+TEST_F(PlatformEvents, MouseTravelCountsOnlyWhileTheWindowHasFocus) {
+    Translate(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    ASSERT_TRUE(SDL_GetRelativeMouseMode());
+    Translate(Motion(5));
+    Translate(Motion(-2));
+    EXPECT_EQ(ReadCursorX(), 163);
+    CentreCursor();
+    EXPECT_EQ(ReadCursorX(), 160);
+    Translate(Motion(-30));
+    EXPECT_EQ(ReadCursorX(), 130);
+
+    std::vector<Message> lost = Translate(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].Id, WM_ACTIVATE);
+    EXPECT_EQ(lost[0].WParam >> 16, 0u);  // not minimised: the game keeps drawing
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    EXPECT_EQ(ReadCursorX(), 160);
+    Translate(Motion(40));
+    EXPECT_EQ(ReadCursorX(), 160);
+}
+
+TEST(KeyMap, EveryKeyGetsACodeFrom1To254) {
+    const std::pair<SDL_Keycode, int> named[] = {
+        {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27}, {SDLK_SPACE, 32}, {SDLK_LEFT, 37},
+        {SDLK_UP, 38},     {SDLK_RIGHT, 39},    {SDLK_DOWN, 40},   {SDLK_a, 65},     {SDLK_z, 90},
+        {SDLK_0, 48},      {SDLK_9, 57},        {SDLK_F1, 112},    {SDLK_F12, 123},  {SDLK_LSHIFT, 16},
+    };
+    for (const auto& [key, code] : named)
+        EXPECT_EQ(VirtualKeyFor(key, SDL_GetScancodeFromKey(key)), code) << SDL_GetKeyName(key);
+
+    // A layout whose top row gives symbols keeps the digit codes; a letter key with an accented
+    // character keeps its letter.
+    EXPECT_EQ(VirtualKeyFor(SDLK_AMPERSAND, SDL_SCANCODE_1), '1');
+    EXPECT_EQ(VirtualKeyFor(0xE9, SDL_SCANCODE_E), 'E');
+
+    const int gameKeys[] = {VK_LBUTTON, VK_RBUTTON, VK_RETURN, VK_ESCAPE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        SDL_Keycode key = SDL_SCANCODE_TO_KEYCODE(scancode);
+        int code = VirtualKeyFor(key, scancode);
+        EXPECT_GE(code, 1) << scancode;
+        EXPECT_LE(code, 254) << scancode;
+        bool namedGameKey = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER ||
+                            scancode == SDL_SCANCODE_RETURN2 || scancode == SDL_SCANCODE_ESCAPE ||
+                            (scancode >= SDL_SCANCODE_RIGHT && scancode <= SDL_SCANCODE_UP);
+        if (!namedGameKey) {
+            for (int gameKey : gameKeys) EXPECT_NE(code, gameKey) << "scancode " << scancode;
+        }
+    }
+}
+
+TEST(Clock, QuantisedToTheSixtyFourthOfASecond) {
+    const std::pair<uint64_t, int32_t> cases[] = {
+        {0, 0},   {15, 0},  {16, 15},  {31, 15},   {32, 31},     {46, 31},      {47, 46},
+        {62, 46}, {63, 62}, {999, 984}, {1000, 1000}, {64000, 64000}, {1000ull << 32, 0},
+    };
+    for (const auto& [real, clock] : cases) EXPECT_EQ(QuantisedClock(real), clock) << real;
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    int32_t previous = MillisecondClock();
+    for (int i = 0; i < 20; ++i) {
+        SDL_Delay(3);
+        int32_t now = MillisecondClock();
+        EXPECT_GE(now, previous);
+        int64_t tick = (static_cast<int64_t>(now) * ClockTicksPerSecond + 999) / 1000;
+        EXPECT_EQ(tick * 1000 / ClockTicksPerSecond, now) << now << " is no tick of the clock";
+        previous = now;
+    }
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
+TEST(FramePacing, WaitsOnlyWhenTheSwapCameBack) {
+    const int64_t period = 16667;
+    int64_t due = 0;
+    EXPECT_EQ(FrameWaitAfterSwap(1000000, period, due), 0);  // the first frame starts the cadence
+    EXPECT_EQ(due, 1000000 + period);
+    EXPECT_EQ(FrameWaitAfterSwap(1000500, period, due), period - 500);  // a swap that did not wait
+    EXPECT_EQ(due, 1000000 + 2 * period);
+    EXPECT_EQ(FrameWaitAfterSwap(1000000 + 2 * period + 10, period, due), 0);  // a swap that waited
+    EXPECT_EQ(due, 1000000 + 3 * period);
+    EXPECT_EQ(FrameWaitAfterSwap(2000000, period, due), 0);  // far behind: start afresh
+    EXPECT_EQ(due, 2000000 + period);
+}
+
+TEST(Executable, PathIsAbsoluteAndNamesTheProgram) {
+    std::string path = ExecutablePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), '/');
+    EXPECT_EQ(path.substr(path.rfind('/') + 1), "gl_tests");
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The game window under a real X display: client size, display-mode refusal and its questions,
+// closing twice, the latched colour bits and the projection.
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "display/window.h"
+#include "display/window_sdl.h"
+#include "shell/platform.h"
+#include "shell/settings.h"
+
+namespace {
+
+struct ShownBox {
+    std::string Text, Caption;
+    unsigned Flags;
+    bool operator==(const ShownBox& other) const {
+        return Text == other.Text && Caption == other.Caption && Flags == other.Flags;
+    }
+};
+std::vector<ShownBox> Boxes;
+std::deque<int> Answers;  // IDOK when none is left
+
+int ScriptedBox(const char* text, const char* caption, unsigned flags) {
+    Boxes.push_back({text, caption, flags});
+    if (Answers.empty()) return IDOK;
+    int answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+std::vector<std::tuple<int, int, int>> ModeQueries;
+bool LowestModeOnly(int width, int height, int bits) {
+    ModeQueries.emplace_back(width, height, bits);
+    return width == 320 && height == 240;
+}
+bool NoMode(int width, int height, int bits) {
+    ModeQueries.emplace_back(width, height, bits);
+    return false;
+}
+
+const ShownBox LowestQuestion = {
+    "This Display mode is not supported would you like to set the mode to the lowest setting?", "Quorvane",
+    MB_YESNO | MB_ICONEXCLAMATION};
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    MessageBoxFunction SavedBox = nullptr;
+
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SavedBox = ShowMessageBox;
+        ShowMessageBox = ScriptedBox;
+        Boxes.clear();
+        Answers.clear();
+        ModeQueries.clear();
+        Settings = GameSettings();
+        DisplayOffersMode = SdlDisplayOffersMode;
+    }
+    void TearDown() override {
+        CloseGameWindow();
+        ShowMessageBox = SavedBox;
+        DisplayOffersMode = SdlDisplayOffersMode;
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    static void ExpectNothingHeld() {
+        EXPECT_EQ(GameWindow.Window, nullptr);
+        EXPECT_EQ(GameWindow.RenderingContext, nullptr);
+        EXPECT_FALSE(GameWindow.DeviceContext);
+        EXPECT_FALSE(GameWindow.ClassRegistered);
+        EXPECT_FALSE(GameWindow.Instance);
+    }
+};
+
+TEST_F(GameWindowTest, WindowedHasExactlyThatClientAreaAtTheTopLeft) {
+    ASSERT_TRUE(OpenGameWindow("Quorvane", 640, 480, 16, false));
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(ResourcesLoaded);
+    EXPECT_FALSE(Settings.FullScreen);
+    ASSERT_NE(GameWindow.Window, nullptr);
+    EXPECT_NE(GameWindow.RenderingContext, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(GameWindow.Window), "Quorvane");
+
+    int width = 0, height = 0, x = -1, y = -1;
+    SDL_GL_GetDrawableSize(GameWindow.Window, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    SDL_GetWindowPosition(GameWindow.Window, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(SDL_GetWindowFlags(GameWindow.Window) & SDL_WINDOW_FULLSCREEN, 0u);
+
+    int doubleBuffer = 0, depth = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    EXPECT_EQ(doubleBuffer, 1);
+    EXPECT_GE(depth, 16);
+
+    // The cursor is hidden in windowed mode too, and only a full-screen closing shows it again.
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    CloseGameWindow();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    ExpectNothingHeld();
+}
+
+TEST_F(GameWindowTest, ClosingTwiceReleasesNothingTwice) {
+    CloseGameWindow();  // nothing held at all
+    EXPECT_TRUE(Boxes.empty());
+
+    ASSERT_TRUE(OpenGameWindow("Quorvane", 320, 200, 16, false));
+    CloseGameWindow();
+    ExpectNothingHeld();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    CloseGameWindow();
+    ExpectNothingHeld();
+    EXPECT_TRUE(Boxes.empty());
+
+    // Size messages that arrive with no context have no effect.
+    ResizeView(100, 0);
+}
+
+TEST_F(GameWindowTest, RefusedModeAnsweredNoKeepsTheWindowWithoutContext) {
+    DisplayOffersMode = NoMode;
+    Answers = {IDNO};
+    const int latched = PixelFormatColourBits;
+    const bool loaded = ResourcesLoaded;
+
+    EXPECT_FALSE(OpenGameWindow("Quorvane", 1024, 768, 32, true));
+    const std::vector<ShownBox> expected = {
+        LowestQuestion, {"Reported Error : Display mode not supported.", "ERROR", MB_OK | MB_ICONSTOP}};
+    EXPECT_EQ(Boxes, expected);
+    EXPECT_EQ(ModeQueries, (std::vector<std::tuple<int, int, int>>{{1024, 768, 32}}));
+    EXPECT_TRUE(Settings.FullScreen);
+    EXPECT_NE(GameWindow.Window, nullptr);
+    EXPECT_EQ(GameWindow.RenderingContext, nullptr);
+    EXPECT_EQ(PixelFormatColourBits, latched);  // the display-mode step was never passed
+    EXPECT_EQ(ResourcesLoaded, loaded);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+    Boxes.clear();
+    CloseGameWindow();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    ExpectNothingHeld();
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(GameWindowTest, RefusedModeAnsweredYesTakesTheLowestMode) {
+    DisplayOffersMode = LowestModeOnly;
+    Answers = {IDYES};
+    Settings.ScreenWidth = 1024;
+    Settings.ScreenHeight = 768;
+    Settings.ColourDepth = 32;
+    const int latched = PixelFormatColourBits;
+
+    ASSERT_TRUE(OpenGameWindow("Quorvane", 1024, 768, 32, true));
+    EXPECT_EQ(Boxes, std::vector<ShownBox>{LowestQuestion});
+    EXPECT_EQ(ModeQueries, (std::vector<std::tuple<int, int, int>>{{1024, 768, 32}, {320, 240, 16}}));
+    EXPECT_NE(SDL_GetWindowFlags(GameWindow.Window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_NE(GameWindow.RenderingContext, nullptr);
+    EXPECT_EQ(PixelFormatColourBits, latched != 0 ? latched : 16);
+    // The settings keep the refused values.
+    EXPECT_EQ(Settings.ScreenWidth, 1024);
+    EXPECT_EQ(Settings.ColourDepth, 32);
+
+    CloseGameWindow();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    ExpectNothingHeld();
+}
+
+TEST_F(GameWindowTest, LowestModeRefusedTooMeansNoDisplay) {
+    DisplayOffersMode = NoMode;
+    Answers = {IDYES};
+    EXPECT_FALSE(OpenGameWindow("Quorvane", 800, 600, 16, true));
+    const std::vector<ShownBox> expected = {LowestQuestion,
+                                            {"Reported Error : NO DISPLAY.", "ERROR", MB_OK | MB_ICONSTOP}};
+    EXPECT_EQ(Boxes, expected);
+    EXPECT_EQ(ModeQueries, (std::vector<std::tuple<int, int, int>>{{800, 600, 16}, {320, 240, 16}}));
+    EXPECT_NE(GameWindow.Window, nullptr);
+    EXPECT_EQ(GameWindow.RenderingContext, nullptr);
+}
+
+TEST_F(GameWindowTest, ColourBitsStayThoseOfTheFirstOpening) {
+    const int latched = PixelFormatColourBits;
+    ASSERT_TRUE(OpenGameWindow("Quorvane", 320, 200, 24, false));
+    const int first = latched != 0 ? latched : 24;
+    EXPECT_EQ(PixelFormatColourBits, first);
+    CloseGameWindow();
+    ASSERT_TRUE(OpenGameWindow("Quorvane", 320, 200, 16, false));
+    EXPECT_EQ(PixelFormatColourBits, first);
+    EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(GameWindowTest, DisplayOffersOnlyModesOfExactlyThatSize) {
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    EXPECT_TRUE(SdlDisplayOffersMode(desktop.w, desktop.h, 16));
+    EXPECT_TRUE(SdlDisplayOffersMode(desktop.w, desktop.h, 32));
+    EXPECT_FALSE(SdlDisplayOffersMode(desktop.w + 1, desktop.h, 32));
+    EXPECT_FALSE(SdlDisplayOffersMode(123, 45, 16));
+}
+
+// ResizeView only needs a current context; a bare one keeps this test free of the game's data.
+TEST_F(GameWindowTest, ProjectionForASizeAndForHeightZero) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_Window* window = SDL_CreateWindow("projection", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+
+    const double focal = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    const double near = 0.1f, far = 10000.0;
+    struct Case {
+        int Width, Height;
+        int ViewportHeight;
+        double Aspect;
+    };
+    for (const Case& c : {Case{800, 600, 600, 800.0 / 600.0}, Case{640, 0, 1, 640.0}, Case{333, 777, 777, 333.0 / 777.0}}) {
+        glMatrixMode(GL_TEXTURE);  // ResizeView must leave the model-view matrix selected
+        ResizeView(c.Width, c.Height);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[0], 0);
+        EXPECT_EQ(viewport[1], 0);
+        EXPECT_EQ(viewport[2], c.Width);
+        EXPECT_EQ(viewport[3], c.ViewportHeight);
+
+        GLdouble projection[16], modelView[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+        EXPECT_NEAR(projection[0], focal / c.Aspect, 1e-5 * focal / c.Aspect) << c.Width << "x" << c.Height;
+        EXPECT_NEAR(projection[5], focal, 1e-5);
+        EXPECT_NEAR(projection[10], (far + near) / (near - far), 1e-6);
+        EXPECT_NEAR(projection[14], 2 * far * near / (near - far), 1e-6);
+        EXPECT_EQ(projection[11], -1.0);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(modelView[i], i % 5 == 0 ? 1.0 : 0.0);
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+    }
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+}
+
+}  // namespace
