@@ -24,3 +24,7 @@ void RestartEffectPath();
 // Places the positional channel at distance d and angle a (degrees): a = 0 right, 90 behind,
 // 180 left, 270 in front.
 void SetEffectPosition(float distance, float angle);
+
+// How many times a sound file was read from disk: a name read once (loaded or failed) is not
+// read again. For the tests.
+int AudioFileLoads();

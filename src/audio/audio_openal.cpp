@@ -1,0 +1,212 @@
+// The two sound channels on OpenAL Soft. Each channel is a pool of sources relative to the
+// listener; every play takes a free source (or the one that started longest ago) so that plays
+// overlap as they would on a mixing performance.
+#include "audio/audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+#include "audio/sound_file.h"
+#include "shell/settings.h"
+
+namespace {
+
+// -3210 hundredths of a decibel as an amplitude factor.
+const float EffectsGain = std::pow(10.0f, -3210.0f / 2000.0f);
+
+// Engine grains restart up to 64 times a second on both channels; this many voices per channel
+// leaves room for their overlap and the one-shot effects.
+const int VoicesPerChannel = 32;
+
+struct Voice {
+    ALuint Source = 0;
+    unsigned long Started = 0;  // play counter value when it last started; 0 = never
+};
+
+struct SoundChannel {
+    Voice Voices[VoicesPerChannel];
+    int Count = 0;  // sources actually made
+};
+
+bool Initialised = false;
+bool DeviceReady = false;
+SoundChannel EffectChannel;
+SoundChannel PositionalChannel;
+unsigned long PlayCounter = 0;
+
+std::map<std::string, ALuint> LoadedSounds;  // by file name, never released
+std::set<std::string> FailedSounds;          // reported once, never read again
+ALuint LastSound = 0;
+int FileLoads = 0;
+
+void MakeVoices(SoundChannel& channel, float gain, bool positional) {
+    for (int i = 0; i < VoicesPerChannel; ++i) {
+        alGetError();
+        ALuint source = 0;
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) break;
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcef(source, AL_GAIN, gain);
+        alSourcef(source, AL_REFERENCE_DISTANCE, 1.0f);
+        alSourcef(source, AL_ROLLOFF_FACTOR, positional ? 1.0f : 0.0f);
+        alSource3f(source, AL_POSITION, 0, 0, 0);
+        channel.Voices[channel.Count++].Source = source;
+    }
+}
+
+// A voice that is not sounding, else the one that started first.
+Voice* TakeVoice(SoundChannel& channel) {
+    Voice* oldest = nullptr;
+    for (int i = 0; i < channel.Count; ++i) {
+        Voice& voice = channel.Voices[i];
+        ALint state = AL_STOPPED;
+        alGetSourcei(voice.Source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING && state != AL_PAUSED) return &voice;
+        if (!oldest || voice.Started < oldest->Started) oldest = &voice;
+    }
+    return oldest;
+}
+
+void PlayOn(SoundChannel& channel, ALuint buffer) {
+    if (!buffer) return;
+    Voice* voice = TakeVoice(channel);
+    if (!voice) return;
+    alSourceStop(voice->Source);
+    alSourcei(voice->Source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcePlay(voice->Source);
+    voice->Started = ++PlayCounter;
+}
+
+void StopChannel(SoundChannel& channel) {
+    for (int i = 0; i < channel.Count; ++i) alSourceStop(channel.Voices[i].Source);
+}
+
+// The buffer of a sound file, read from disk the first time only; 0 when it cannot be played.
+ALuint LoadSound(const char* fileName) {
+    std::string name = fileName ? fileName : "";
+    auto loaded = LoadedSounds.find(name);
+    if (loaded != LoadedSounds.end()) return loaded->second;
+    if (FailedSounds.count(name)) return 0;
+
+    ++FileLoads;
+    SoundSamples samples;
+    std::string reason;
+    ALuint buffer = 0;
+    if (ReadSoundFile(name, samples, reason)) {
+        alGetError();
+        alGenBuffers(1, &buffer);
+        if (alGetError() == AL_NO_ERROR) {
+            alBufferData(buffer, samples.SixteenBit ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8,
+                         samples.Bytes.data(), static_cast<ALsizei>(samples.Bytes.size()),
+                         samples.Rate);
+            ALenum error = alGetError();
+            if (error != AL_NO_ERROR) {
+                reason = std::string("the sound engine refused its samples: ") +
+                         alGetString(error);
+                alDeleteBuffers(1, &buffer);
+                buffer = 0;
+            }
+        } else {
+            reason = "the sound engine has no room for it";
+            buffer = 0;
+        }
+    }
+    if (!buffer) {
+        FailedSounds.insert(name);
+        std::fprintf(stderr, "quorvane: cannot play sound file \"%s\" (%s); going on without it\n",
+                     name.c_str(), reason.c_str());
+        return 0;
+    }
+    LoadedSounds[name] = buffer;
+    return buffer;
+}
+
+// The device lives as long as the program; closing it on the way out keeps OpenAL Soft from
+// reporting an unclosed device on every exit.
+void CloseAudioAtExit() {
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
+    alcMakeContextCurrent(nullptr);
+    if (context) alcDestroyContext(context);
+    if (device) alcCloseDevice(device);
+}
+
+// Sound operations act only with the setting on and a device to play on.
+bool SoundActive() { return Settings.SoundOn && DeviceReady; }
+
+}  // namespace
+
+bool InitAudio() {
+    if (Initialised) return DeviceReady;
+    Initialised = true;
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        std::fprintf(stderr, "quorvane: no sound device; the game goes on without sound\n");
+        return false;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        std::fprintf(stderr, "quorvane: the sound device cannot be used; the game goes on without sound\n");
+        return false;
+    }
+    alListener3f(AL_POSITION, 0, 0, 0);
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    MakeVoices(EffectChannel, EffectsGain, false);
+    MakeVoices(PositionalChannel, 1.0f, true);
+    DeviceReady = true;
+    std::atexit(CloseAudioAtExit);
+    return true;
+}
+
+void PlayEffect(const char* fileName) {
+    if (!SoundActive()) return;
+    LastSound = LoadSound(fileName);
+    PlayOn(EffectChannel, LastSound);
+}
+
+void PlayPositionalEffect(const char* fileName) {
+    if (!SoundActive()) return;
+    LastSound = LoadSound(fileName);
+    PlayOn(PositionalChannel, LastSound);
+}
+
+void ReplayEffect() {
+    if (!SoundActive()) return;
+    PlayOn(EffectChannel, LastSound);
+}
+
+void StopAllSounds() {
+    if (!SoundActive()) return;
+    StopChannel(EffectChannel);
+    StopChannel(PositionalChannel);
+}
+
+// A fresh start of the effects channel: what still sounds on it is cut, the volume set again.
+void RestartEffectPath() {
+    if (!SoundActive()) return;
+    StopChannel(EffectChannel);
+    for (int i = 0; i < EffectChannel.Count; ++i)
+        alSourcef(EffectChannel.Voices[i].Source, AL_GAIN, EffectsGain);
+}
+
+// OpenAL's listener looks down -z, so "behind" (sin a > 0) is +z.
+void SetEffectPosition(float distance, float angle) {
+    if (!SoundActive()) return;
+    const float radians = angle * 3.14159265358979f / 180.0f;
+    const float x = distance * std::cos(radians);
+    const float z = distance * std::sin(radians);
+    // Every instance still sounding moves with the channel, as one 3D buffer would.
+    for (int i = 0; i < PositionalChannel.Count; ++i)
+        alSource3f(PositionalChannel.Voices[i].Source, AL_POSITION, x, 0.0f, z);
+}
+
+int AudioFileLoads() { return FileLoads; }

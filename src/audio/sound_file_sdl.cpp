@@ -1,0 +1,61 @@
+#include "audio/sound_file.h"
+
+#include <SDL.h>
+
+namespace {
+
+// OpenAL positions only mono sounds, so stereo and every other encoding become 16-bit mono.
+bool ConvertToMono16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
+                     SoundSamples& samples, std::string& reason) {
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq);
+    if (!stream) {
+        reason = std::string("cannot convert its samples: ") + SDL_GetError();
+        return false;
+    }
+    bool converted = SDL_AudioStreamPut(stream, data, static_cast<int>(length)) == 0 &&
+                     SDL_AudioStreamFlush(stream) == 0;
+    if (converted) {
+        int available = SDL_AudioStreamAvailable(stream);
+        samples.Bytes.resize(static_cast<size_t>(available > 0 ? available : 0));
+        int got = samples.Bytes.empty()
+                      ? 0
+                      : SDL_AudioStreamGet(stream, samples.Bytes.data(), available);
+        converted = got >= 0;
+        samples.Bytes.resize(static_cast<size_t>(got > 0 ? got : 0));
+    }
+    if (!converted) reason = std::string("cannot convert its samples: ") + SDL_GetError();
+    SDL_FreeAudioStream(stream);
+    samples.SixteenBit = true;
+    return converted;
+}
+
+}  // namespace
+
+bool ReadSoundFile(const std::string& fileName, SoundSamples& samples, std::string& reason) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(fileName.c_str(), &spec, &data, &length)) {
+        reason = SDL_GetError();
+        if (reason.empty()) reason = "not a readable WAV file";
+        return false;
+    }
+    samples = SoundSamples();
+    samples.Rate = spec.freq;
+    bool usable = true;
+    if (spec.channels == 1 && (spec.format == AUDIO_U8 || spec.format == AUDIO_S16SYS)) {
+        samples.SixteenBit = spec.format == AUDIO_S16SYS;
+        samples.Bytes.assign(data, data + length);
+        // A torn 16-bit file may end in half a sample, which OpenAL refuses.
+        if (samples.SixteenBit) samples.Bytes.resize(samples.Bytes.size() & ~size_t(1));
+    } else {
+        usable = ConvertToMono16(spec, data, length, samples, reason);
+    }
+    SDL_FreeWAV(data);
+    if (usable && (samples.Rate <= 0 || samples.Bytes.empty())) {
+        reason = "it holds no sound";
+        usable = false;
+    }
+    return usable;
+}

@@ -1,0 +1,223 @@
+#include "sound_capture.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+unsigned Little(const std::string& bytes, size_t at, int count) {
+    unsigned value = 0;
+    for (int i = 0; i < count; ++i)
+        value |= unsigned(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+// The wave driver writes float or integer frames, plain or extensible; the data runs to the end
+// of the file whatever its header says.
+void ReadMix(const std::string& path, ChildRun& run) {
+    std::string bytes = ReadWhole(path);
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return;
+    int channels = 0, bits = 0, tag = 0;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        std::string id = bytes.substr(at, 4);
+        size_t size = Little(bytes, at + 4, 4);
+        if (id == "fmt ") {
+            tag = int(Little(bytes, at + 8, 2));
+            channels = int(Little(bytes, at + 10, 2));
+            run.Rate = int(Little(bytes, at + 12, 4));
+            bits = int(Little(bytes, at + 22, 2));
+            if (tag == 0xFFFE) tag = int(Little(bytes, at + 32, 2));
+        } else if (id == "data") {
+            size_t frameBytes = size_t(channels * bits / 8);
+            if ((channels != 2 && channels != 4) || frameBytes == 0) return;
+            for (size_t p = at + 8; p + frameBytes <= bytes.size(); p += frameBytes) {
+                float value[4] = {};
+                for (int c = 0; c < channels; ++c) {
+                    size_t q = p + size_t(c * bits / 8);
+                    if (tag == 3 && bits == 32) {
+                        unsigned raw = Little(bytes, q, 4);
+                        std::memcpy(&value[c], &raw, 4);
+                    } else if (bits == 16) {
+                        value[c] = int16_t(Little(bytes, q, 2)) / 32768.0f;
+                    } else {
+                        return;
+                    }
+                }
+                run.Left.push_back(value[0]);
+                run.Right.push_back(value[1]);
+                run.BackLeft.push_back(value[2]);
+                run.BackRight.push_back(value[3]);
+            }
+            return;
+        }
+        at += 8 + size + (size & 1);
+    }
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+}  // namespace
+
+void WaitMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+std::string MakeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qv-audio-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return mkdtemp(name.data()) ? std::string(name.data()) : std::string();
+}
+
+ChildRun RunInChild(Driver driver,
+                    const std::function<void(std::map<std::string, long>& facts)>& body) {
+    ChildRun run;
+    std::string dir = MakeTempDir();
+    std::string mix = dir + "/mix.wav", errors = dir + "/stderr.txt", facts = dir + "/facts.txt";
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(60);  // a hung child must not hang the suite
+        int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(errorFile, 2);
+        setenv("ALSOFT_LOGLEVEL", "0", 1);
+        if (driver == Driver::Wave || driver == Driver::WaveQuad) {
+            // Plain panned speakers in float: the channels measure the placement exactly.
+            std::string layout = driver == Driver::Wave ? "stereo" : "quad";
+            WriteFile(dir + "/alsoft.conf",
+                      "[general]\ndrivers = wave\nchannels = " + layout + "\nsample-type = float32\n"
+                      "frequency = 44100\nhrtf = false\nstereo-mode = speakers\n"
+                      "stereo-encoding = panpot\noutput-limiter = false\ndither = false\n"
+                      "[wave]\nfile = " + mix + "\n");
+            setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "wave", 1);
+        } else {
+            setenv("ALSOFT_CONF", "/dev/null", 1);
+            setenv("ALSOFT_DRIVERS", driver == Driver::Null ? "null" : "no-such-driver", 1);
+        }
+        std::map<std::string, long> recorded;
+        body(recorded);
+        if (driver == Driver::Wave || driver == Driver::WaveQuad) WaitMs(250);  // let the last sound reach the file
+        // Closing the device completes the wave file.
+        ALCcontext* context = alcGetCurrentContext();
+        ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
+        alcMakeContextCurrent(nullptr);
+        if (context) alcDestroyContext(context);
+        if (device) alcCloseDevice(device);
+        std::ostringstream out;
+        for (const auto& fact : recorded) out << fact.first << ' ' << fact.second << '\n';
+        WriteFile(facts, out.str());
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.Status = WEXITSTATUS(status);
+    run.Errors = ReadWhole(errors);
+    std::istringstream in(ReadWhole(facts));
+    std::string key;
+    long value;
+    while (in >> key >> value) run.Facts[key] = value;
+    if (driver == Driver::Wave || driver == Driver::WaveQuad) ReadMix(mix, run);
+    return run;
+}
+
+void WriteWavFile(const std::string& path, int formatTag, int channels, int rate, int bits,
+                  const std::vector<unsigned char>& data) {
+    auto put = [](std::string& out, unsigned value, int count) {
+        for (int i = 0; i < count; ++i) out += char((value >> (8 * i)) & 0xFF);
+    };
+    std::string out = "RIFF";
+    put(out, unsigned(36 + data.size()), 4);
+    out += "WAVEfmt ";
+    put(out, 16, 4);
+    put(out, unsigned(formatTag), 2);
+    put(out, unsigned(channels), 2);
+    put(out, unsigned(rate), 4);
+    put(out, unsigned(rate * channels * bits / 8), 4);
+    put(out, unsigned(channels * bits / 8), 2);
+    put(out, unsigned(bits), 2);
+    out += "data";
+    put(out, unsigned(data.size()), 4);
+    out.append(data.begin(), data.end());
+    WriteFile(path, out);
+}
+
+std::vector<unsigned char> SineMono16(double hz, double seconds, double amplitude, int rate) {
+    std::vector<unsigned char> data;
+    int frames = int(seconds * rate);
+    for (int i = 0; i < frames; ++i) {
+        auto sample = int16_t(std::lround(32767 * amplitude * std::sin(2 * M_PI * hz * i / rate)));
+        data.push_back(static_cast<unsigned char>(sample & 0xFF));
+        data.push_back(static_cast<unsigned char>((sample >> 8) & 0xFF));
+    }
+    return data;
+}
+
+Burst Measure(const ChildRun& run, size_t start, size_t end) {
+    Burst burst;
+    burst.Start = start;
+    burst.End = end;
+    auto square = [](float value) { return double(value) * value; };
+    for (size_t i = start; i < end && i < run.Left.size(); ++i) {
+        double front[2] = {square(run.Left[i]), square(run.Right[i])};
+        double back[2] = {square(run.BackLeft[i]), square(run.BackRight[i])};
+        burst.LeftEnergy += front[0] + back[0];
+        burst.RightEnergy += front[1] + back[1];
+        burst.FrontEnergy += front[0] + front[1];
+        burst.BackEnergy += back[0] + back[1];
+    }
+    return burst;
+}
+
+std::vector<Burst> FindBursts(const ChildRun& run) {
+    const float threshold = 1e-6f;
+    const size_t gap = size_t(run.Rate > 0 ? run.Rate : 44100) / 20;
+    std::vector<Burst> bursts;
+    size_t start = 0, lastLoud = 0;
+    bool inside = false;
+    for (size_t i = 0; i < run.Left.size(); ++i) {
+        bool loud = std::fabs(run.Left[i]) > threshold || std::fabs(run.Right[i]) > threshold ||
+                    std::fabs(run.BackLeft[i]) > threshold || std::fabs(run.BackRight[i]) > threshold;
+        if (loud) {
+            if (!inside) start = i;
+            inside = true;
+            lastLoud = i;
+        } else if (inside && i - lastLoud > gap) {
+            bursts.push_back(Measure(run, start, lastLoud + 1));
+            inside = false;
+        }
+    }
+    if (inside) bursts.push_back(Measure(run, start, lastLoud + 1));
+    return bursts;
+}
+
+double CrossingsPerSecond(const ChildRun& run, const Burst& burst) {
+    const std::vector<float>& channel =
+        burst.LeftEnergy >= burst.RightEnergy ? run.Left : run.Right;
+    int crossings = 0;
+    for (size_t i = burst.Start + 1; i < burst.End; ++i)
+        if ((channel[i - 1] < 0) != (channel[i] < 0)) ++crossings;
+    return crossings / burst.Seconds(run.Rate > 0 ? run.Rate : 44100);
+}
