@@ -6,6 +6,9 @@
 
 #include "game_fixture.h"
 
+// The demo writer belongs to the generator program: the test builds it in.
+#include "../../tools/datagen/demos.cpp"
+
 namespace {
 
 const std::string EndMarker = "--------------------END OF DEMO---------------------";
@@ -30,7 +33,7 @@ protected:
         Game.GameState = DemoPlayback;
         Game.DemoLine = 0;
         int records = 0;
-        while (Game.GameState == DemoPlayback && records < 1000) {
+        while (Game.GameState == DemoPlayback && records < 100000) {
             int line = Game.DemoLine;
             Frame(31);
             if (Game.DemoLine != line) ++records;
@@ -252,6 +255,34 @@ TEST_F(Demo, ARecordedRoundPlaysBackToTheStepThatEndedIt) {
     EXPECT_EQ(Play(), static_cast<int>(lines / 6));
     EXPECT_EQ(Game.GameState, LeavingDemo);
     EXPECT_GT(std::hypot(Game.Player.X, Game.Player.Z), 49.25f);
+}
+
+// The shipped demos are real rounds: each plays back to its last record, where a vehicle is outside,
+// and the generator writes the same files every time.
+TEST_F(Demo, TheGeneratedDemosPlayBackToTheirEndAtTheBarrier) {
+    ScratchFolder folder;
+    std::filesystem::create_directories("Demos");
+    ASSERT_TRUE(WriteDemos("."));
+    std::vector<std::string> first;
+    for (int n = 0; n < 3; ++n) first.push_back(ReadText("Demos/" + std::to_string(n) + ".Demo"));
+    ASSERT_TRUE(WriteDemos("."));
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE("demo " + std::to_string(n));
+        EXPECT_EQ(ReadText("Demos/" + std::to_string(n) + ".Demo"), first[n]);
+        ResetEverything();
+        StartGame();
+        ASSERT_TRUE(LoadDemo(n));
+        size_t lines = Game.DemoList.size();
+        EXPECT_EQ(Game.DemoList.back(), EndMarker);
+        EXPECT_EQ(lines % 6, 1u);
+        EXPECT_GT(lines / 6, 500u);  // at least ten seconds of play
+        EXPECT_EQ(Play(), static_cast<int>(lines / 6));
+        EXPECT_TRUE(EitherVehicleOutside());
+        bool playerOut = VehicleOutside(Game.Player.X, Game.Player.Z, 0, 0, BarrierDiameter, 100);
+        EXPECT_EQ(playerOut, Plans[n].Loser == 'P');
+    }
+    // No stray file of the recorder in the working directory.
+    EXPECT_FALSE(std::filesystem::exists("New.Demo"));
 }
 
 }  // namespace
