@@ -43,7 +43,7 @@ unsigned long PlayCounter = 0;
 
 std::map<std::string, ALuint> LoadedSounds;  // by file name, never released
 std::set<std::string> FailedSounds;          // reported once, never read again
-ALuint LastSound = 0;
+ALuint LastSound = 0;  // 0 after a failed load: the failed sound is the last, and it is silent
 int FileLoads = 0;
 
 void MakeVoices(SoundChannel& channel, float gain, bool positional) {

@@ -176,6 +176,24 @@ TEST(SoundMix, PlaysOverlapInsteadOfReplacingEachOther) {
     }
 }
 
+TEST(SoundMix, WhenEveryVoiceIsBusyTheOldestPlayGivesWay) {
+    std::string dir = MakeTempDir();
+    WriteWavFile(dir + "/long.wav", 1, 1, Rate, 16, SineMono16(500, 2.0, 0.5, Rate));
+    WriteWavFile(dir + "/short.wav", 1, 1, Rate, 16, SineMono16(1000, 0.4, 0.01, Rate));
+    ChildRun run = RunInChild(Driver::Wave, [&](auto&) {
+        InitAudio();
+        PlayEffect((dir + "/long.wav").c_str());
+        WaitMs(100);
+        for (int i = 0; i < 100; ++i) PlayEffect((dir + "/short.wav").c_str());
+        WaitMs(2200);
+    });
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    std::vector<Burst> bursts = FindBursts(run);
+    ASSERT_EQ(bursts.size(), 1u);
+    // The long sound is cut when the voices run out; the last short plays still sound.
+    EXPECT_NEAR(bursts[0].Seconds(Rate), 0.5, 0.06);
+}
+
 TEST(SoundMix, StopAllSoundsSilencesBothChannelsAndRestartCutsOnlyTheEffects) {
     std::string tone = ToneFixture(1.0);
     ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
