@@ -73,7 +73,9 @@ void PostWindowEvent(const SDL_WindowEvent& event) {
         Post(WM_ACTIVATE, ActivatedFlag);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST: {
-        SetMouseCapture(false);
+        // A window destroyed by a re-creation reports its loss after the new one has the focus.
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        if (!focus || focus == window) SetMouseCapture(false);
         bool minimised = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED);
         Post(WM_ACTIVATE, minimised ? MinimisedFlag : 0);
         break;
