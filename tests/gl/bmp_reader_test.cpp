@@ -273,10 +273,12 @@ int PrintBox(const char* text, const char* caption, unsigned flags) {
 }
 
 TEST(LoadTextureDeathTest, AMissingFileShowsTheReadersMessageAndEndsWithStatusOne) {
+    MessageBoxFunction before = ShowMessageBox;
     ShowMessageBox = PrintBox;
     uint32_t slots[5] = {};
     EXPECT_EXIT(LoadTexture(slots, "Data/no such picture.bmp", 2), ::testing::ExitedWithCode(1),
                 "\\[Error\\|Failed to open DIB file Data/no such picture.bmp.\n\\|48\\]");
+    ShowMessageBox = before;
 }
 
 TEST(LoadTexture, MakesALinearTextureScaledToPowersOfTwoWithoutSwappingRedAndBlue) {
