@@ -159,9 +159,13 @@ TEST_F(GeneratedData, BarrierIsGreyBrightAtTheFootAndCarriesLightAtTheTopEdge) {
     int mid = p.Width / 2;
     EXPECT_GT(p.Grey(mid, rowAt(0.02)), p.Grey(mid, rowAt(0.5)) + 60) << "foot brighter than the middle";
     // The glow squares under the player sample the texture at s = 1, t = 0.9, where the wrap
-    // blends the two side columns: they must not be dark there.
-    EXPECT_GE(p.Grey(0, rowAt(0.9)), 100);
-    EXPECT_GE(p.Grey(p.Width - 1, rowAt(0.9)), 100);
+    // blends the two side columns. Up to four squares stack there in the wall's colour (green up
+    // to 200): they should show, and four of them should not burn out into a solid block.
+    for (int x : {0, p.Width - 1}) {
+        int texel = p.Grey(x, rowAt(0.9));
+        EXPECT_GE(texel, 25) << "column " << x;
+        EXPECT_LT(4 * 200 * texel / 255, 255) << "column " << x;
+    }
 }
 
 TEST_F(GeneratedData, RippleIsASquareFrameWithBlackBorderAndCentre) {

@@ -173,6 +173,12 @@ bool WriteLoading(const std::string& path) {
 
     DrawGlowingName(canvas, centreX, H * 0.44f, H * 0.2f, 1.0f);
 
+    // The band sits on the black of the screen: its top and bottom fade into it.
+    for (int y = 0; y < H; ++y) {
+        float fade = SmoothStep(0, H * 0.1f, float(y)) * SmoothStep(0, H * 0.16f, float(H - 1 - y));
+        for (int x = 0; x < W; ++x) PixelAt(canvas, x, y) = PixelAt(canvas, x, y) * fade;
+    }
+
     return WriteBmp(path, W, H, ToBytes(canvas));
 }
 
@@ -230,9 +236,12 @@ bool WriteBarrier(const std::string& path) {
             }
             float scan = 0.05f * std::pow(0.5f + 0.5f * std::cos(t * 6.2831853f * 12), 8.0f) * (1.0f - rise * 0.7f);
             float edge = std::min(s, 1.0f - s) * W;
-            float post = (0.8f - 0.3f * rise) * std::exp(-edge * edge / 30.0f) + 0.15f * std::exp(-edge / 14.0f);
-            float dt = (t - 0.885f) * H;
-            float top = 0.9f * std::exp(-dt * dt / 8.0f) + 0.2f * std::exp(-std::fabs(dt) / 7.0f);
+            float post = (0.75f * std::pow(1.0f - rise, 1.5f) + 0.08f) * std::exp(-edge * edge / 30.0f) +
+                         0.15f * (1.0f - 0.7f * rise) * std::exp(-edge / 14.0f);
+            // The top line ends just below t = 0.9, which the glow squares under the player sample
+            // at the side (s = 1): four of them stack there, so that light stays soft.
+            float dt = (t - 0.872f) * H;
+            float top = 0.9f * std::exp(-dt * dt / 6.0f) + 0.12f * std::exp(-std::fabs(dt) / 5.0f);
             float light = (base + field + scan + post) * below + top;
             PixelAt(canvas, x, y) = Colour{light, light, light};
         }

@@ -75,39 +75,30 @@ void Cap(Mesh& mesh, const Ring& ring, Vec tip, bool closed) {
     for (size_t i = 0; i + (closed ? 0 : 1) < n; ++i) AddTri(mesh, ring[i], ring[(i + 1) % n], centre);
 }
 
-// The main hull: a wedge, high and broad behind the cockpit, tapering to a low nose.
+// The main hull: a wedge, high and broad behind the cockpit, tapering to a low nose. Few sections
+// and few edges: every edge is drawn as a wire, and the craft is small on the screen.
 struct HullStation {
-    float y, halfWidth, chine, shoulder, top, ridge;
+    float y, halfWidth, chine, top, ridge;
 };
 
 std::vector<Vec> HullSection(const HullStation& s) {
     float w = s.halfWidth;
-    return {{-w * 0.55f, s.y, 0.04f}, {-w, s.y, s.chine},         {-w * 0.88f, s.y, s.shoulder}, {-w * 0.45f, s.y, s.top},
-            {0, s.y, s.top + s.ridge}, {w * 0.45f, s.y, s.top},    {w * 0.88f, s.y, s.shoulder},  {w, s.y, s.chine},
-            {w * 0.55f, s.y, 0.04f}};
+    return {{-w * 0.75f, s.y, 0.04f}, {-w, s.y, s.chine},       {-w * 0.5f, s.y, s.top},  {0, s.y, s.top + s.ridge},
+            {w * 0.5f, s.y, s.top},   {w, s.y, s.chine},        {w * 0.75f, s.y, 0.04f}};
 }
 
 void BuildHull(Mesh& mesh) {
     const HullStation stations[] = {
-        {-0.70f, 0.30f, 0.07f, 0.15f, 0.20f, 0.015f}, {-0.46f, 0.34f, 0.07f, 0.16f, 0.23f, 0.02f},
-        {-0.10f, 0.34f, 0.07f, 0.15f, 0.21f, 0.02f},  {0.25f, 0.26f, 0.07f, 0.13f, 0.17f, 0.02f},
-        {0.55f, 0.16f, 0.06f, 0.10f, 0.12f, 0.015f},  {0.80f, 0.05f, 0.05f, 0.06f, 0.07f, 0.005f},
+        {-0.70f, 0.30f, 0.12f, 0.20f, 0.015f}, {-0.40f, 0.35f, 0.13f, 0.23f, 0.02f}, {0.05f, 0.32f, 0.12f, 0.20f, 0.02f},
+        {0.45f, 0.20f, 0.09f, 0.14f, 0.015f},  {0.80f, 0.05f, 0.05f, 0.07f, 0.005f},
     };
     std::vector<Ring> rings;
     for (const HullStation& s : stations) rings.push_back(AddRing(mesh, HullSection(s)));
     for (size_t i = 0; i + 1 < rings.size(); ++i) Loft(mesh, rings[i], rings[i + 1], true);
     Cap(mesh, rings.back(), {0, 0.84f, 0.06f}, true);
 
-    // The tail: a frame round a recessed exhaust.
-    std::vector<Vec> inset = HullSection(stations[0]);
-    for (Vec& v : inset) {
-        v.x *= 0.7f;
-        v.z = 0.12f + (v.z - 0.12f) * 0.6f;
-        v.y = -0.68f;
-    }
-    Ring exhaust = AddRing(mesh, inset);
-    Loft(mesh, rings.front(), exhaust, true);
-    Cap(mesh, exhaust, {0, -0.62f, 0.12f}, true);
+    // The tail: a shallow cone round the exhaust, few edges seen from the chase camera.
+    Cap(mesh, rings.front(), {0, -0.64f, 0.12f}, true);
 }
 
 // The cockpit canopy, an arched bubble on the hull's back.
@@ -115,7 +106,7 @@ void BuildCanopy(Mesh& mesh) {
     struct Station {
         float y, halfWidth, base, height;
     };
-    const Station stations[] = {{-0.30f, 0.12f, 0.215f, 0.06f}, {-0.08f, 0.15f, 0.205f, 0.11f}, {0.12f, 0.13f, 0.19f, 0.09f}, {0.30f, 0.07f, 0.165f, 0.04f}};
+    const Station stations[] = {{-0.28f, 0.12f, 0.215f, 0.06f}, {-0.04f, 0.15f, 0.205f, 0.11f}, {0.22f, 0.10f, 0.18f, 0.06f}};
     mesh.glass = true;
     std::vector<Ring> rings;
     for (const Station& s : stations) {
@@ -127,8 +118,8 @@ void BuildCanopy(Mesh& mesh) {
         rings.push_back(AddRing(mesh, arch));
     }
     for (size_t i = 0; i + 1 < rings.size(); ++i) Loft(mesh, rings[i], rings[i + 1], false);
-    Cap(mesh, rings.back(), {0, 0.42f, 0.145f}, false);
-    Cap(mesh, rings.front(), {0, -0.40f, 0.215f}, false);
+    Cap(mesh, rings.back(), {0, 0.40f, 0.15f}, false);
+    Cap(mesh, rings.front(), {0, -0.40f, 0.21f}, false);
     mesh.glass = false;
 }
 
@@ -139,7 +130,7 @@ void BuildPod(Mesh& mesh, float side) {
     struct Station {
         float y, radius;
     };
-    const Station stations[] = {{-0.62f, 0.085f}, {-0.50f, 0.095f}, {0.12f, 0.09f}, {0.34f, 0.06f}};
+    const Station stations[] = {{-0.60f, 0.09f}, {0.10f, 0.09f}, {0.30f, 0.065f}};
     const int sides = 6;
     auto section = [&](float y, float radius) {
         std::vector<Vec> points;
@@ -152,10 +143,8 @@ void BuildPod(Mesh& mesh, float side) {
     std::vector<Ring> rings;
     for (const Station& s : stations) rings.push_back(AddRing(mesh, section(s.y, s.radius)));
     for (size_t i = 0; i + 1 < rings.size(); ++i) Loft(mesh, rings[i], rings[i + 1], true);
-    Cap(mesh, rings.back(), {cx, 0.50f, cz}, true);
-    Ring nozzle = AddRing(mesh, section(-0.64f, 0.055f));
-    Loft(mesh, rings.front(), nozzle, true);
-    Cap(mesh, nozzle, {cx, -0.56f, cz}, true);
+    Cap(mesh, rings.back(), {cx, 0.46f, cz}, true);
+    Cap(mesh, rings.front(), {cx, -0.55f, cz}, true);  // the nozzle, a hollow cone
 
     // The wing: a thin slab from the hull's flank to the pod, its front edge swept back.
     auto slab = [&](float x, float yFront, float yBack, float z) {
@@ -184,12 +173,12 @@ void BuildPod(Mesh& mesh, float side) {
     Loft(mesh, outer, inner, true);
 }
 
-// The skirt: a flat plate just above the floor, an arrow-shaped outline that reaches past the
-// hull and the pods, bevelled at its rim.
+// The skirt: a flat plate on the floor, an arrow-shaped outline that reaches past the hull and
+// the pods, its rim sloping in.
 void BuildSkirt(Mesh& mesh) {
     // Outline of the right half, nose to tail; the left half mirrors it.
-    const Vec half[] = {{0.00f, 0.86f, 0}, {0.14f, 0.74f, 0}, {0.30f, 0.50f, 0}, {0.50f, 0.34f, 0}, {0.62f, 0.22f, 0},
-                        {0.66f, 0.02f, 0}, {0.66f, -0.40f, 0}, {0.62f, -0.62f, 0}, {0.50f, -0.74f, 0}, {0.20f, -0.76f, 0}};
+    const Vec half[] = {{0.00f, 0.86f, 0}, {0.22f, 0.62f, 0}, {0.48f, 0.34f, 0}, {0.66f, 0.16f, 0},
+                        {0.66f, -0.52f, 0}, {0.54f, -0.72f, 0}, {0.20f, -0.76f, 0}};
     std::vector<Vec> outline;
     for (const Vec& v : half) outline.push_back(v);
     for (int i = int(std::size(half)) - 1; i >= 1; --i) outline.push_back({-half[i].x, half[i].y, 0});
@@ -201,14 +190,10 @@ void BuildSkirt(Mesh& mesh) {
         for (const Vec& v : outline) points.push_back({v.x * k, v.y * k, z});
         return points;
     };
-    Ring foot = AddRing(mesh, scaled(0.97f, 0.0f));
-    Ring rim = AddRing(mesh, scaled(1.0f, 0.02f));
-    Ring deck = AddRing(mesh, scaled(0.93f, 0.045f));
-    Ring inner = AddRing(mesh, scaled(0.6f, 0.045f));
-    Loft(mesh, foot, rim, true);
-    Loft(mesh, rim, deck, true);
-    Loft(mesh, deck, inner, true);
-    Cap(mesh, inner, {0, 0, 0.045f}, true);
+    Ring foot = AddRing(mesh, scaled(1.0f, 0.0f));
+    Ring deck = AddRing(mesh, scaled(0.96f, 0.045f));
+    Loft(mesh, foot, deck, true);
+    Cap(mesh, deck, {0, 0, 0.045f}, true);
     Cap(mesh, foot, {0, 0, 0.0f}, true);
 }
 
