@@ -4,31 +4,12 @@
 # driving out of the arena to the round screen, the next round, Escape and "Exit".
 # Arguments: the game folder (executable and data) and the source folder.
 set -euo pipefail
-game_dir=$(cd "$1" && pwd)
-source_dir=$(cd "$2" && pwd)
-
-if [ -z "${DISPLAY:-}" ]; then
-  exec bash "$source_dir/scripts/with-display.sh" bash "$0" "$@"
-fi
-export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-unset SDL_VIDEODRIVER
-
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
+source "$(dirname "$0")/lib/game.bash"
+e2e_init "$@"
+e2e_before_cleanup() {
   xdotool mouseup 1 keyup Right 2>/dev/null || true
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill -KILL "$game_pid" 2>/dev/null || true; fi
-  if [ -n "${KEEP_SHOTS:-}" ]; then cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null || true; cp "$work/quorvane.INI" "$KEEP_SHOTS"/ 2>/dev/null || true; fi
-  rm -rf "$work"
+  if [ -n "${KEEP_SHOTS:-}" ]; then cp "$work"/*.png "$work/quorvane.INI" "$KEEP_SHOTS"/ 2>/dev/null || true; fi
 }
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/stderr" ] && sed 's/^/  game: /' "$work/stderr" >&2
-  exit 1
-}
-alive() { kill -0 "$game_pid" 2>/dev/null || fail "the game ended unexpectedly"; }
 
 # A key held for a moment, as a person presses it: a press and release within one frame is lost,
 # since the game polls its key table once a frame.
@@ -39,8 +20,7 @@ press() {
   sleep 0.15
 }
 
-window_size() { xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'; }
-shot() { import -window root -crop "$(window_size "$window")+0+0" "$work/$1.png"; }
+shot() { import -window root -crop "$(window_size)+0+0" "$work/$1.png"; }
 # The share of a region's pixels whose green is above 30 %; the region is given as fractions of the
 # shot: left top width height.
 lit() {
@@ -56,23 +36,7 @@ lit() {
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a > b)}'; }
 
-find_window() {
-  window=""
-  for _ in $(seq 1 150); do
-    window=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Quorvane$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && return 0
-    alive
-    sleep 0.2
-  done
-  fail "no window titled Quorvane appeared"
-}
-
-cp -r "$game_dir"/. "$work"/
-rm -f "$work"/*.INI
-printf '; a player comment\n[Display]\nMODE=0\n[Game]\nTIME=0.019\n' > "$work/quorvane.INI"
-
-(cd "$work" && exec ./quorvane) 2>"$work/stderr" &
-game_pid=$!
+start_game '; a player comment\n[Display]\nMODE=0\n[Game]\nTIME=0.019\n'
 find_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 3  # title fade, then the menu fades in
@@ -88,7 +52,7 @@ for _ in 1 2 3 4; do press Down; done
 press Return
 sleep 2
 find_window
-[ "$(window_size "$window")" = 800x600 ] || fail "after Back the window is $(window_size "$window"), not 800x600"
+[ "$(window_size)" = 800x600 ] || fail "after Back the window is $(window_size), not 800x600"
 ini=$(tr -d '\r' <"$work/quorvane.INI")
 for line in "; a player comment" "MODE=0" "TIME=0.019" "X=800" "Y=600" "Bit=16" "CAMERA=0" "SOUND=1"; do
   grep -qxF "$line" <<<"$ini" || fail "settings file lacks '$line': $ini"
@@ -146,13 +110,6 @@ sleep 3
 press Down
 press Down
 press Return
-for _ in $(seq 1 50); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "\"Exit\" did not end the game"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
+wait_for_exit "\"Exit\" did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"
 echo "PASS: play"

@@ -1,0 +1,73 @@
+# Shared by the end-to-end scripts: a private copy of the game folder, the game started under the
+# current X display (a virtual one is started when there is none), its window, its exit.
+# Sourced; the script calls e2e_init "$@" first, with the game folder and the source folder.
+
+# Re-runs the calling script under a virtual display when there is none, copies the game folder into
+# a temporary one ($work) and arranges the clean-up.
+e2e_init() {
+  game_dir=$(cd "$1" && pwd)
+  source_dir=$(cd "$2" && pwd)
+  if [ -z "${DISPLAY:-}" ]; then
+    exec bash "$source_dir/scripts/with-display.sh" bash "$0" "$@"
+  fi
+  export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+  unset SDL_VIDEODRIVER
+  work=$(mktemp -d)
+  game_pid=""
+  window=""
+  trap e2e_cleanup EXIT
+  cp -r "$game_dir"/. "$work"/
+  rm -f "$work"/*.INI
+}
+
+# Scripts may define e2e_before_cleanup to release what they hold (a held key or button).
+e2e_cleanup() {
+  if declare -F e2e_before_cleanup >/dev/null; then e2e_before_cleanup; fi
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill -KILL "$game_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/stderr" ]; then sed 's/^/  game: /' "$work/stderr" >&2; fi
+  exit 1
+}
+
+# Starts the game in $work with the settings file given as printf text.
+start_game() {
+  # shellcheck disable=SC2059
+  printf "$1" >"$work/quorvane.INI"
+  (cd "$work" && exec ./quorvane) 2>"$work/stderr" &
+  game_pid=$!
+}
+
+alive() { kill -0 "$game_pid" 2>/dev/null || fail "the game ended unexpectedly"; }
+
+# Waits for the game's visible window titled Quorvane and sets $window.
+find_window() {
+  window=""
+  for _ in $(seq 1 150); do
+    window=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Quorvane$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+    sleep 0.2
+  done
+  fail "no window titled Quorvane appeared"
+}
+
+# Waits up to ten seconds for the game to end and sets $status to its exit status.
+wait_for_exit() {
+  for _ in $(seq 1 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "$1"
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+}
+
+# The window's client size as WIDTHxHEIGHT, and its upper-left corner as X,Y.
+window_size() { xwininfo -id "$window" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'; }
+window_corner() { xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'; }
