@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +16,8 @@
 #include "display/textures.h"
 #include "model/model.h"
 
-// The writers belong to the generator program, not to a library: the test builds them in.
-#include "../../tools/datagen/bmp_writer.cpp"
-#include "../../tools/datagen/letters.cpp"
-#include "../../tools/datagen/raster.cpp"
-#include "../../tools/datagen/textures.cpp"
-#include "../../tools/datagen/vehicle_model.cpp"
+#include "datagen/bmp_writer.h"
+#include "datagen/datagen.h"
 
 namespace {
 
