@@ -4,10 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "datagen/datagen.h"
 #include "game_fixture.h"
-
-// The demo writer belongs to the generator program: the test builds it in.
-#include "../../tools/datagen/demos.cpp"
 
 namespace {
 
