@@ -5,10 +5,10 @@
 namespace {
 
 // OpenAL positions only mono sounds, so stereo and every other encoding become 16-bit mono.
-bool ConvertToMono16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
+bool ConvertToMono16(const SDL_AudioSpec& wavFormat, const Uint8* data, Uint32 length,
                      SoundSamples& samples, std::string& reason) {
     SDL_AudioStream* stream =
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq);
+        SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, 1, wavFormat.freq);
     if (!stream) {
         reason = std::string("cannot convert its samples: ") + SDL_GetError();
         return false;
@@ -33,24 +33,24 @@ bool ConvertToMono16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length
 }  // namespace
 
 bool ReadSoundFile(const std::string& fileName, SoundSamples& samples, std::string& reason) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(fileName.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(fileName.c_str(), &wavFormat, &data, &length)) {
         reason = SDL_GetError();
         if (reason.empty()) reason = "not a readable WAV file";
         return false;
     }
     samples = SoundSamples();
-    samples.Rate = spec.freq;
+    samples.Rate = wavFormat.freq;
     bool usable = true;
-    if (spec.channels == 1 && (spec.format == AUDIO_U8 || spec.format == AUDIO_S16SYS)) {
-        samples.SixteenBit = spec.format == AUDIO_S16SYS;
+    if (wavFormat.channels == 1 && (wavFormat.format == AUDIO_U8 || wavFormat.format == AUDIO_S16SYS)) {
+        samples.SixteenBit = wavFormat.format == AUDIO_S16SYS;
         samples.Bytes.assign(data, data + length);
         // A torn 16-bit file may end in half a sample, which OpenAL refuses.
         if (samples.SixteenBit) samples.Bytes.resize(samples.Bytes.size() & ~size_t(1));
     } else {
-        usable = ConvertToMono16(spec, data, length, samples, reason);
+        usable = ConvertToMono16(wavFormat, data, length, samples, reason);
     }
     SDL_FreeWAV(data);
     if (usable && (samples.Rate <= 0 || samples.Bytes.empty())) {

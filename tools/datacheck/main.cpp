@@ -110,18 +110,18 @@ bool CheckDemo(const std::string& path, const char* name) {
 }
 
 bool CheckSound(const std::string& path, const char* name) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buffer, &length)) {
         std::printf("sound %s: error: %s\n", name, SDL_GetError());
         return false;
     }
-    int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    double seconds = frameBytes > 0 && spec.freq > 0 ? double(length) / frameBytes / spec.freq : 0;
-    std::printf("sound %s: %d-bit %s, %d Hz, %d channel%s, %.3f s\n", name, int(SDL_AUDIO_BITSIZE(spec.format)),
-                SDL_AUDIO_ISFLOAT(spec.format) ? "float" : SDL_AUDIO_ISSIGNED(spec.format) ? "signed" : "unsigned",
-                spec.freq, spec.channels, spec.channels == 1 ? "" : "s", seconds);
+    int frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
+    double seconds = frameBytes > 0 && wavFormat.freq > 0 ? double(length) / frameBytes / wavFormat.freq : 0;
+    std::printf("sound %s: %d-bit %s, %d Hz, %d channel%s, %.3f s\n", name, int(SDL_AUDIO_BITSIZE(wavFormat.format)),
+                SDL_AUDIO_ISFLOAT(wavFormat.format) ? "float" : SDL_AUDIO_ISSIGNED(wavFormat.format) ? "signed" : "unsigned",
+                wavFormat.freq, wavFormat.channels, wavFormat.channels == 1 ? "" : "s", seconds);
     SDL_FreeWAV(buffer);
     return true;
 }
