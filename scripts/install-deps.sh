@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-  libfontconfig-dev libfreetype-dev fonts-liberation2
+  libfontconfig-dev libfreetype-dev libpng-dev fonts-liberation2
   libopenal-dev libopenal1
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -14,24 +14,25 @@ GLubyte Channel(float value) {
     return GLubyte(int(value));
 }
 
-// Every face whose corners are all among the vertices read, one triangle per begin-end pair, with
-// the model's third axis turned up.
+// Every face whose corners are all among the vertices read, with the model's third axis turned up.
+// The faces go in one batch of triangles: the same triangles as one strip of three per face, sent
+// with a fraction of the calls.
 void SendFaces() {
     int32_t faces = ModelFaceCount < MaxModelFaces ? ModelFaceCount : MaxModelFaces;
     int32_t vertices = ModelVertexCount < MaxModelVertices ? ModelVertexCount : MaxModelVertices;
+    glBegin(GL_TRIANGLES);
     for (int32_t i = 0; i < faces; ++i) {
         const ModelFace& face = ModelFaces[i];
         const int32_t corners[3] = {face.A, face.B, face.C};
         if (corners[0] < 0 || corners[0] >= vertices || corners[1] < 0 || corners[1] >= vertices ||
             corners[2] < 0 || corners[2] >= vertices)
             continue;
-        glBegin(GL_TRIANGLE_STRIP);
         for (int32_t corner : corners) {
             const ModelVertex& v = ModelVertices[corner];
             glVertex3f(v.x, v.z, v.y);
         }
-        glEnd();
     }
+    glEnd();
 }
 
 }  // namespace

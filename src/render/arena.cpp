@@ -31,11 +31,11 @@ int Divisions() { return BuiltDivisions > 0 ? BuiltDivisions : ClampedDivisions(
 
 void Vertex(const ArenaPoint& p) { glVertex3f(p.x, p.y, p.z); }
 
+// One grid line; the caller sends a whole set of them in one batch of lines, which draws the same
+// lines as a begin-end pair each, with a fraction of the calls.
 void Line(const ArenaPoint& a, const ArenaPoint& b) {
-    glBegin(GL_LINES);
     Vertex(a);
     Vertex(b);
-    glEnd();
 }
 
 // Entries whose z-parallel line would end on the zero entry n, or on an exact zero x, draw no line.
@@ -183,12 +183,14 @@ void DrawArena(uint8_t bothInside) {
     glDisable(GL_TEXTURE_2D);
     SetGreenOrRed(bothInside != 0, static_cast<int>(Game.PulseLevel * fade));
 
+    glBegin(GL_LINES);
     if (clock >= 150) {
         DrawFullGrid(n);
     } else if (clock > 100) {
         SweepXLines(n, (clock - 100) * 0.02 * size - size * 0.5);
         SweepZLines(n, size * 0.5 - size * (clock - 100) * 0.02);
     }
+    glEnd();
     DrawRim(n, clock);
 
     glEnable(GL_TEXTURE_2D);

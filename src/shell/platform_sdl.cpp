@@ -23,6 +23,7 @@ constexpr uint32_t MinimisedFlag = 1u << 16;
 constexpr int FallbackRefreshRate = 60;
 
 int CursorTravelX = 0;    // relative mouse travel since the last CentreCursor
+bool WantMouseCapture = false;  // the window has the focus: the pointer should be ours
 int64_t NextFrameDue = 0; // microseconds on the performance counter; 0 before the first frame
 
 void Post(unsigned id, uint32_t wParam = 0, uint32_t lParam = 0) {
@@ -51,6 +52,7 @@ void PostKey(const SDL_KeyboardEvent& key) {
 // The pointer belongs to the game only while its window has the keyboard focus: a player who
 // switches to another window gets the pointer back.
 void SetMouseCapture(bool captured) {
+    WantMouseCapture = captured;
     SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
     CursorTravelX = 0;
 }
@@ -241,6 +243,9 @@ void PumpPlatformEvents() {
             break;
         }
     }
+    // The pointer cannot be taken while the window is not yet viewable or another program holds
+    // it: try again until it can.
+    if (WantMouseCapture && !SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_TRUE);
 }
 
 int32_t MillisecondClock() { return QuantisedClock(SDL_GetTicks64()); }

@@ -124,6 +124,12 @@ TEST_F(PlatformEvents, EventsBecomeWindowsMessages) {
 
 TEST_F(PlatformEvents, MouseTravelCountsOnlyWhileTheWindowHasFocus) {
     Translate(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    // A window not yet viewable cannot take the pointer at once; the platform keeps trying.
+    for (int pass = 0; pass < 100 && !SDL_GetRelativeMouseMode(); ++pass) {
+        SDL_Delay(20);
+        PumpPlatformEvents();
+        ClearGameMessages();
+    }
     ASSERT_TRUE(SDL_GetRelativeMouseMode());
     Translate(Motion(5));
     Translate(Motion(-2));
