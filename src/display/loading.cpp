@@ -18,16 +18,6 @@ const char* const TextureFiles[5] = {
     "Data/beam.bmp",
 };
 
-// Set at the start of both loadings; blending itself is switched on by the drawing that needs it.
-void SetSharedRenderState() {
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_SMOOTH);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glEnable(GL_LINE_SMOOTH);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-}
-
 void LoadAllTextures() {
     for (int slot = 0; slot < 5; ++slot) LoadTexture(TextureSlots, TextureFiles[slot], slot);
 }
@@ -55,6 +45,16 @@ void DrawLoadingFrame() {
 }
 
 }  // namespace
+
+// Blending itself is switched on by the drawing that needs it.
+void SetSharedRenderState() {
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_LINE_SMOOTH);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
 
 bool LoadResources() {
     InitAudio();

@@ -30,6 +30,10 @@ ImageRecord* ReadBmpBytes(const void* data, size_t size, std::string& error);
 // message (caption "Error"), closes the window and ends the process with status 1.
 void LoadTexture(uint32_t* slots, const char* path, int slot);
 
+// Texturing, smooth shading, smoothed lines and the additive blending function (blending stays
+// off). Set at the start of both loadings; the render tests set it the same way.
+void SetSharedRenderState();
+
 // The first-start loading and the reloading after a new window; both return true.
 bool LoadResources();
 bool ReloadResources();

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "gl/gl_fixture.h"
+
 struct TestGlContext {
     SDL_Window* Window = nullptr;
     SDL_GLContext Context = nullptr;
@@ -14,12 +16,7 @@ struct TestGlContext {
 
     bool Open(int width, int height) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        gltest::RequestTestPixelFormat();
         Window = SDL_CreateWindow("assets test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!Window) return false;
         Context = SDL_GL_CreateContext(Window);

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "display/textures.h"
+
 namespace gltest {
 
 struct Rgb {
@@ -29,14 +31,19 @@ inline SDL_GLContext& Context() {
     return context;
 }
 
-inline bool OpenWindow(int width, int height) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+// RGB 8/8/8, a 16-bit depth buffer, double-buffered, compatibility profile.
+inline void RequestTestPixelFormat() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+}
+
+inline bool OpenWindow(int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    RequestTestPixelFormat();
     Window() = SDL_CreateWindow("gl test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!Window()) return false;
     Context() = SDL_GL_CreateContext(Window());
@@ -53,17 +60,6 @@ inline void CloseWindow() {
     Context() = nullptr;
     Window() = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-// The render state that the start-up loading sets: texturing, smooth shading, smoothed lines and
-// the additive blending function (blending itself stays off).
-inline void SetStartupRenderState() {
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_SMOOTH);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glEnable(GL_LINE_SMOOTH);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
 // A small texture from RGB rows, bottom row first, with linear filtering and clamped edges.
@@ -214,7 +210,7 @@ class GlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gltest::OpenWindow(640, 480)) << SDL_GetError();
-        gltest::SetStartupRenderState();
+        SetSharedRenderState();
     }
     void TearDown() override {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
