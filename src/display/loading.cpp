@@ -44,6 +44,17 @@ void DrawLoadingFrame() {
     PresentFrame();
 }
 
+// What lives in a rendering context, made again for each new one, with the loading frame between
+// the model and the font.
+void LoadContextResources() {
+    SetSharedRenderState();
+    LoadAllTextures();
+    LoadModel();
+    DrawLoadingFrame();
+    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+    BuildFont();
+}
+
 }  // namespace
 
 // Blending itself is switched on by the drawing that needs it.
@@ -58,12 +69,7 @@ void SetSharedRenderState() {
 
 bool LoadResources() {
     InitAudio();
-    SetSharedRenderState();
-    LoadAllTextures();
-    LoadModel();
-    DrawLoadingFrame();
-    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
-    BuildFont();
+    LoadContextResources();
     BuildArenaTable();
     ResetRound();
     ApplyStartValues();
@@ -71,12 +77,7 @@ bool LoadResources() {
 }
 
 bool ReloadResources() {
-    SetSharedRenderState();
-    LoadAllTextures();
-    LoadModel();
-    DrawLoadingFrame();
-    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
-    BuildFont();
+    LoadContextResources();
     ApplyReloadValues();
     return true;
 }
