@@ -68,17 +68,23 @@ protected:
         while (Game.MenuBrightness < 255) Frame();
     }
 
-    // "Play" from the full main menu, through the fades, into Playing; with the countdown run out
-    // when skipCountdown.
-    void EnterPlay(bool skipCountdown) {
-        ReachFullMainMenu();
-        Game.MenuItem = 0;
+    // Enter on the selected item of the main menu, then through the menu fade-out and the scene
+    // fade-in into Playing.
+    void ChoosePlay() {
         KeyDown(VK_RETURN);
         Frame();
         KeyUp(VK_RETURN);
         FramesWhile(MenuFadeOut);
         FramesWhile(EnteringPlay);
         ASSERT_EQ(Game.GameState, Playing);
+    }
+
+    // "Play" from the full main menu, through the fades, into Playing; with the countdown run out
+    // when skipCountdown.
+    void EnterPlay(bool skipCountdown) {
+        ReachFullMainMenu();
+        Game.MenuItem = 0;
+        ChoosePlay();
         if (skipCountdown) {
             while (Game.IntroClock < 301) Frame();
         }

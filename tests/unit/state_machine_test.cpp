@@ -106,12 +106,7 @@ TEST_F(StateMachine, EscapeFadesToTheMenuAndPlayResumesTheSameRound) {
     while (Game.MenuBrightness < 255) Frame();
     // Nothing moves while the menu shows.
     EXPECT_EQ(Game.Player.X, player.X);
-    KeyDown(VK_RETURN);
-    Frame();
-    KeyUp(VK_RETURN);
-    FramesWhile(MenuFadeOut);
-    FramesWhile(EnteringPlay);
-    ASSERT_EQ(Game.GameState, Playing);
+    ChoosePlay();
     EXPECT_EQ(Game.IntroClock, 301);  // no second countdown
     EXPECT_EQ(Game.RoundNumber, round);
     EXPECT_NE(Game.Player.X, 20.0f);  // not back at the start position
