@@ -24,13 +24,11 @@ printf '[Display]\r\nX=640\r\nY = 480\r\nBit="16"\r\nMODE=1\r\n; a comment\r\n[G
   >"$seeds/settings/small.INI"
 printf '45\r\n-180\r\n10.5\r\n-3\r\n2e-05\r\n0\r\n46\r\n-179\r\n10.6\r\n-3.1\r\n0.5\r\n0\r\n--------------------END OF DEMO---------------------' \
   >"$seeds/demo/small.Demo"
-# A 1x2 24-bit bitmap, and the conformance suite when it sits beside the repository.
+# A 1x2 24-bit bitmap, and every file of the conformance suite.
 printf 'BM\x3e\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00\x01\x00\x18\x00\x00\x00\x00\x00\x08\x00\x00\x00\x13\x0b\x00\x00\x13\x0b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\x00\x00\x00\x00\x00\xff\x00' \
   >"$seeds/bmp/tiny.bmp"
-suite="$root/../shared/testdata/bmpsuite"
-if [ -d "$suite" ]; then
-  cp "$suite"/g/*.bmp "$suite"/q/*.bmp "$suite"/b/*.bmp "$seeds/bmp/" 2>/dev/null || true
-fi
+suite="$root/tests/data/bmpsuite"
+cp "$suite"/g/*.bmp "$suite"/q/*.bmp "$suite"/b/*.bmp "$seeds/bmp/"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

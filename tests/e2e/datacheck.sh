@@ -5,7 +5,7 @@ set -uo pipefail
 game=$(cd "$1" && pwd)
 source_dir=$2
 tool="$game/quorvane-data"
-suite="$source_dir/../shared/testdata/bmpsuite"
+suite="$source_dir/tests/data/bmpsuite"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
