@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
+#include "shell/data_file.h"
+
 namespace {
 
 // OpenAL positions only mono sounds, so stereo and every other encoding become 16-bit mono.
@@ -33,16 +37,25 @@ bool ConvertToMono16(const SDL_AudioSpec& wavFormat, const Uint8* data, Uint32 l
 }  // namespace
 
 bool ReadSoundFile(const std::string& fileName, SoundSamples& samples, std::string& reason) {
+    std::FILE* file = OpenDataFile(fileName, MaxSoundFileBytes, reason);
+    if (!file) return false;
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) {
+        reason = SDL_GetError();
+        std::fclose(file);
+        return false;
+    }
     SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(fileName.c_str(), &wavFormat, &data, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &data, &length)) {
         reason = SDL_GetError();
         if (reason.empty()) reason = "not a readable WAV file";
         return false;
     }
     samples = SoundSamples();
     samples.Rate = wavFormat.freq;
+    samples.FileChannels = wavFormat.channels;
     bool usable = true;
     if (wavFormat.channels == 1 && (wavFormat.format == AUDIO_U8 || wavFormat.format == AUDIO_S16SYS)) {
         samples.SixteenBit = wavFormat.format == AUDIO_S16SYS;

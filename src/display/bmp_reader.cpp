@@ -1,11 +1,13 @@
 // The BMP reader: SDL decodes, we check the header first and hand back packed RGB rows, bottom first.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "display/textures.h"
+#include "shell/data_file.h"
 
 namespace {
 
@@ -194,13 +196,22 @@ ImageRecord* DecodeBmp(SDL_RWops* rw, std::string& error) {
 
 }  // namespace
 
-ImageRecord* ReadBmpImage(const std::string& path, std::string& error) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+ImageRecord* ReadBmpImage(const std::string& path, std::string& error, std::string* reason) {
+    std::string why;
+    std::FILE* file = OpenDataFile(path, MaxBmpFileBytes, why);
+    SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
     if (!rw) {
+        if (file) {
+            why = SDL_GetError();
+            std::fclose(file);
+        }
         error = "Failed to open DIB file " + path + ".\n";
+        if (reason) *reason = why;
         return nullptr;
     }
-    return DecodeBmp(rw, error);
+    ImageRecord* image = DecodeBmp(rw, error);
+    if (!image && reason) *reason = error;
+    return image;
 }
 
 ImageRecord* ReadBmpBytes(const void* data, size_t size, std::string& error) {

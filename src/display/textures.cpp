@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "display/textures.h"
@@ -11,10 +12,12 @@
 uint32_t TextureSlots[5];
 
 void LoadTexture(uint32_t* slots, const char* path, int slot) {
-    std::string error;
-    ImageRecord* image = ReadBmpImage(path, error);
+    std::string error, reason;
+    ImageRecord* image = ReadBmpImage(path, error, &reason);
     if (!image) {
-        // The game cannot draw without its pictures: say why, give the desktop back, and stop.
+        // The game cannot draw without its pictures: say why, give the desktop back, and stop. The
+        // box says what the reader says; the line names the file.
+        std::fprintf(stderr, "quorvane: texture %s: %s\n", path, reason.c_str());
         ShowMessageBox(error.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
         CloseGameWindow();
         std::exit(1);

@@ -17,10 +17,16 @@ struct ImageRecord {
 
 // The largest side, in pixels, that the reader accepts.
 constexpr int MaxImageSide = 8192;
+// The largest BMP file opened: a picture of the largest sides at 32 bits, and a megabyte more for
+// the headers, the palette and a colour profile. Anything but a regular file is refused too.
+constexpr uint64_t MaxBmpFileBytes = uint64_t(MaxImageSide) * MaxImageSide * 4 + (1u << 20);
 
 // Reads a BMP file into a new record; on failure returns null and puts the reader's message into
-// error ("Failed to open DIB file PATH.\n", "Unknown DIB file format.", ...). No message box.
-ImageRecord* ReadBmpImage(const std::string& path, std::string& error);
+// error ("Failed to open DIB file PATH.\n", "Unknown DIB file format.", ...) and, when asked, what
+// is wrong with the file into reason, in a few words for standard error: why it could not be
+// opened ("not a regular file", its size over the limit, the system's reason), or else the
+// reader's message. No message box.
+ImageRecord* ReadBmpImage(const std::string& path, std::string& error, std::string* reason = nullptr);
 void FreeImage(ImageRecord* image);
 
 // The same reader over a BMP file held in memory (the data checker's and the fuzz target's door).

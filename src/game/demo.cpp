@@ -1,17 +1,16 @@
 // Demo playback from DemoList and the recorder that writes the same records while playing.
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "game/game.h"
+#include "shell/data_file.h"
 
 namespace {
 
 constexpr int LinesPerRecord = 6;
-// Far beyond any recorded round (about 2 MB for ten minutes of play); more is not a demo.
-constexpr size_t LargestDemoFile = 64u << 20;
 const char* const EndOfDemoLine = "--------------------END OF DEMO---------------------";
 
 std::ofstream DemoWriter;  // open only while recording
@@ -32,22 +31,65 @@ void AbandonDemo(size_t line, const char* why) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The whole file, or false when it is not a readable regular file of a demo's size.
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    if (std::filesystem::file_size(path, error) > LargestDemoFile || error) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+}  // namespace
+
+DemoLines::DemoLines(std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) push_back(line);
 }
 
-}  // namespace
+DemoLines::DemoLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) push_back(line);
+}
+
+void DemoLines::clear() {
+    std::string().swap(Text);
+    std::vector<uint32_t>().swap(Starts);
+}
+
+void DemoLines::push_back(const std::string& line) {
+    if (!Text.empty() && Text.back() != '\n') Text += '\n';
+    Starts.push_back(static_cast<uint32_t>(Text.size()));
+    Text += line;
+    Text += '\n';
+}
+
+std::string_view DemoLines::Line(size_t i) const {
+    size_t begin = Starts[i];
+    size_t end = i + 1 < Starts.size() ? Starts[i + 1] - 1 : Text.size() - (Text.back() == '\n');
+    if (end > begin && Text[end - 1] == '\r') --end;
+    return std::string_view(Text.data() + begin, end - begin);
+}
+
+void DemoLines::Replace(size_t i, const std::string& line) {
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < size(); ++k) lines.push_back(k == i ? line : std::string(Line(k)));
+    *this = DemoLines(lines);
+}
+
+void DemoLines::TakeText(std::string&& text) {
+    clear();
+    Text = std::move(text);
+    const char* begin = Text.data();
+    const char* end = begin + Text.size();
+    size_t lines = 0;
+    for (const char* p = begin; p < end; ++lines) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        p = lf ? lf + 1 : end;
+    }
+    Starts.reserve(lines);
+    for (const char* p = begin; p < end;) {
+        Starts.push_back(static_cast<uint32_t>(p - begin));
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        p = lf ? lf + 1 : end;
+    }
+}
+
+bool DemoLines::operator==(const std::vector<std::string>& lines) const {
+    if (lines.size() != size()) return false;
+    for (size_t i = 0; i < size(); ++i)
+        if (Line(i) != lines[i]) return false;
+    return true;
+}
 
 std::string FormatDemoNumber(float value) {
     // Exactly what a default-formatted stream writes for a float.
@@ -57,7 +99,7 @@ std::string FormatDemoNumber(float value) {
     return text.str();
 }
 
-bool ParseDemoNumber(const std::string& line, float& value) {
+bool ParseDemoNumber(std::string_view line, float& value) {
     size_t begin = 0, end = line.size();
     while (begin < end && IsBlank(line[begin])) ++begin;
     while (end > begin && IsBlank(line[end - 1])) --end;
@@ -76,29 +118,24 @@ bool ParseDemoNumber(const std::string& line, float& value) {
     return true;
 }
 
-bool LoadDemoFile(const std::string& path) {
+bool ReadDemoFile(const std::string& path, std::string& reason) {
     Game.DemoList.clear();
     std::string text;
-    if (!ReadWholeFile(path, text)) {
-        std::fprintf(stderr, "quorvane: cannot read demo %s\n", path.c_str());
-        return false;
-    }
-    // Lines end with CR LF or a bare LF; a last line without a line end still counts.
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        size_t next = end == std::string::npos ? text.size() : end + 1;
-        if (end == std::string::npos) end = text.size();
-        if (end > start && text[end - 1] == '\r') --end;
-        Game.DemoList.push_back(text.substr(start, end - start));
-        start = next;
-    }
+    if (!ReadDataFile(path, MaxDemoFileBytes, text, reason)) return false;
+    Game.DemoList.TakeText(std::move(text));
     if (Game.DemoList.size() < static_cast<size_t>(LinesPerRecord)) {
-        std::fprintf(stderr, "quorvane: demo %s holds no whole record\n", path.c_str());
+        reason = "it holds no whole record";
         Game.DemoList.clear();
         return false;
     }
     return true;
+}
+
+bool LoadDemoFile(const std::string& path) {
+    std::string reason;
+    if (ReadDemoFile(path, reason)) return true;
+    std::fprintf(stderr, "quorvane: cannot play demo %s: %s\n", path.c_str(), reason.c_str());
+    return false;
 }
 
 bool LoadDemo(int number) { return LoadDemoFile("Demos/" + std::to_string(number) + ".Demo"); }
@@ -111,7 +148,7 @@ void ReadDemoRecord() {
     }
     float values[LinesPerRecord];
     for (int i = 0; i < LinesPerRecord; ++i) {
-        if (!ParseDemoNumber(Game.DemoList[first + i], values[i])) {
+        if (!ParseDemoNumber(Game.DemoList.Line(first + i), values[i])) {
             AbandonDemo(first + i, "not a number");
             return;
         }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/demo_lines.h"
+
 enum GameStateValue : int {
     MainMenu = 0,
     Playing = 1,
@@ -83,9 +85,9 @@ struct GameRecord {
     int32_t LastSoundTime = 0;
 
     // Demo playback and recording.
-    std::vector<std::string> DemoList;  // lines of the demo being played
-    int DemoLine = 0;                   // next line of DemoList to read
-    bool RecordDemo = false;            // nothing in the game turns this on
+    DemoLines DemoList;       // lines of the demo being played
+    int DemoLine = 0;         // next line of DemoList to read
+    bool RecordDemo = false;  // nothing in the game turns this on
 };
 extern GameRecord Game;
 
@@ -172,10 +174,17 @@ void EndRound();
 
 // ---- Demos (demo.cpp)
 
+// The largest demo file played: a recorded round writes about 3 KB a second, so this is some forty
+// minutes of one round, and it loads in milliseconds into at most five times its size.
+constexpr uint64_t MaxDemoFileBytes = 8u << 20;
+
 // Replaces DemoList by the lines of "Demos/<number>.Demo". False, with one line on standard error
-// and DemoList emptied, when the file is missing, unreadable or too short to play.
+// and DemoList emptied, when the file is missing, not a regular file, larger than MaxDemoFileBytes,
+// unreadable or too short to play.
 bool LoadDemo(int number);
 bool LoadDemoFile(const std::string& path);
+// The same without the line on standard error: reason says what is wrong. The data checker's door.
+bool ReadDemoFile(const std::string& path, std::string& reason);
 
 // Reads the next six lines of DemoList into the vehicles and ends the demo when fewer than seven
 // lines remain, or at once when a line is not a number. Once per game step of DemoPlayback.
@@ -195,4 +204,4 @@ void WriteDemoEndMarker();
 std::string FormatDemoNumber(float value);
 
 // Reads a demo line as a number; false when it is not a decimal number.
-bool ParseDemoNumber(const std::string& line, float& value);
+bool ParseDemoNumber(std::string_view line, float& value);

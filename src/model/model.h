@@ -15,6 +15,10 @@ struct ModelFace {
 
 constexpr int MaxModelVertices = 30000;
 constexpr int MaxModelFaces = 50000;
+// Full tables as an exporter writes them, mapped and with a material on every face, come to about
+// 7 MB; twice that leaves room for comments and long numbers and still reads in a fraction of a
+// second. A larger file, or anything but a regular file, is refused.
+constexpr uint64_t MaxModelFileBytes = 16u << 20;
 
 extern ModelVertex ModelVertices[MaxModelVertices];
 extern ModelFace ModelFaces[MaxModelFaces];
@@ -22,9 +26,10 @@ extern int32_t ModelFaceCount;
 // Vertices read by the last load; drawing never reads beyond them.
 extern int32_t ModelVertexCount;
 
-// Reads a model file into the tables; with no argument, "Data/Vehical.model". Never writes outside
-// the tables. False when the file could not be opened or was damaged (error says why); what was
-// read up to the damage stays. Called by both loadings after the textures.
+// Reads a model file into the tables; with no argument, "Data/Vehical.model", and any trouble goes
+// to standard error in one line. Never writes outside the tables. False when the file could not be
+// opened or was refused, was damaged, or has faces that refer to vertices not read (error says
+// why); what was read up to the damage stays. Called by both loadings after the textures.
 bool LoadModel(const char* path, std::string* error);
 void LoadModel();
 

@@ -1,5 +1,4 @@
 // The vehicle mesh file: a stream of whitespace-separated tokens read into fixed tables.
-#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <type_traits>
 
 #include "model/model.h"
+#include "shell/data_file.h"
 
 ModelVertex ModelVertices[MaxModelVertices];
 ModelFace ModelFaces[MaxModelFaces];
@@ -130,12 +130,13 @@ enum Section { Preamble, Vertices, Faces };
 bool LoadModel(const char* path, std::string* error) {
     Reader reader;
     reader.Path = path;
-    reader.File = std::fopen(path, "rb");
+    std::string reason;
+    reader.File = OpenDataFile(path, MaxModelFileBytes, reason);
     if (!reader.File) {
         // No file, no mesh: drawing then shows the rings alone.
         ModelFaceCount = 0;
         ModelVertexCount = 0;
-        if (error) *error = std::string("cannot open ") + path + ": " + std::strerror(errno);
+        if (error) *error = std::string("cannot open ") + path + ": " + reason;
         return false;
     }
     Token current, previous, field;
@@ -205,6 +206,15 @@ bool LoadModel(const char* path, std::string* error) {
     if (tooManyVertices) add("more than " + std::to_string(MaxModelVertices) + " vertices; the rest are left out");
     if (tooManyFaces) add("more than " + std::to_string(MaxModelFaces) + " faces; the rest are left out");
     if (reader.Ended) add("the file ends before \"EOF\"");
+    int stray = 0;
+    for (int i = 0; i < facePosition; ++i) {
+        const ModelFace& f = ModelFaces[i];
+        stray += f.A < 0 || f.A >= vertexPosition || f.B < 0 || f.B >= vertexPosition || f.C < 0 ||
+                 f.C >= vertexPosition;
+    }
+    if (stray)
+        add(std::to_string(stray) + (stray == 1 ? " face refers" : " faces refer") +
+            " to vertices that were not read; drawing leaves them out");
     if (problem.empty()) return true;
     if (error) *error = problem;
     return false;

@@ -126,7 +126,7 @@ TEST_F(Collision, DemoPlaybackBouncesTooAndAVehicleOutsideEndsTheDemo) {
     EXPECT_TRUE(Bounced());
     EXPECT_EQ(Game.GameState, DemoPlayback);
 
-    Game.DemoList[Game.DemoLine + 2] = "-49.3";
+    Game.DemoList.Replace(Game.DemoLine + 2, "-49.3");
     Frame(31);
     EXPECT_EQ(Game.GameState, LeavingDemo);
     EXPECT_TRUE(Game.DemoList.empty());

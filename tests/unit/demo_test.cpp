@@ -89,7 +89,7 @@ TEST_F(Demo, ALineThatIsNotANumberEndsTheDemoCleanly) {
     for (const char* bad : {"", "abc", "1.5x", "nan", "inf", "0x10", "1e999", "--1", EndMarker.c_str()}) {
         ResetEverything();
         Game.DemoList = Records(4);
-        Game.DemoList[6 + 3] = bad;  // in the second record
+        Game.DemoList.Replace(6 + 3, bad);  // in the second record
         testing::internal::CaptureStderr();
         int records = Play();
         std::string said = testing::internal::GetCapturedStderr();

@@ -1,16 +1,14 @@
 // quorvane-data: checks a game folder's data with the game's own loaders, so that players who make
-// their own textures, vehicles, demos or sounds see what the game will make of them.
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
-
+// their own textures, vehicles, demos or sounds see what the game will make of them. The loaders'
+// limits hold here too: no file can make the check hang or run long.
 #include <algorithm>
 #include <cerrno>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "audio/sound_file.h"
 #include "display/textures.h"
 #include "game/game.h"
 #include "model/model.h"
@@ -43,10 +41,10 @@ std::string Join(const std::string& dir, const char* file) {
 }
 
 bool CheckTexture(const std::string& path, const char* name) {
-    std::string error;
-    ImageRecord* image = ReadBmpImage(path, error);
+    std::string error, reason;
+    ImageRecord* image = ReadBmpImage(path, error, &reason);
     if (!image) {
-        std::printf("texture %s: error: %s\n", name, OneLine(error).c_str());
+        std::printf("texture %s: error: %s\n", name, OneLine(reason).c_str());
         return false;
     }
     std::printf("texture %s: %dx%d\n", name, image->Width, image->Height);
@@ -54,7 +52,7 @@ bool CheckTexture(const std::string& path, const char* name) {
     return true;
 }
 
-// Counts, bounding box and faces whose corners were not read; false on any damage.
+// Counts and bounding box; the loader names any damage, faces whose corners were not read included.
 bool DescribeModel(const std::string& path, const char* name) {
     std::string error;
     bool sound = LoadModel(path.c_str(), &error);
@@ -70,59 +68,53 @@ bool DescribeModel(const std::string& path, const char* name) {
     }
     std::printf("\n");
     if (!sound) std::printf("model %s: error: %s\n", name, error.c_str());
-    int stray = 0;
-    for (int i = 0; i < ModelFaceCount; ++i) {
-        const ModelFace& f = ModelFaces[i];
-        stray += f.A < 0 || f.A >= ModelVertexCount || f.B < 0 || f.B >= ModelVertexCount || f.C < 0 ||
-                 f.C >= ModelVertexCount;
-    }
-    if (stray) std::printf("model %s: error: %d faces refer to vertices that were not read; they are not drawn\n", name, stray);
-    return sound && !stray;
+    return sound;
 }
 
-// Plays the demo through the game's own record reader, as the attract mode would.
+// Plays the demo through the game's own record reader, as the attract mode would. Each record's
+// lines are looked at once before the reader takes them, so a bad line can be named.
 bool CheckDemo(const std::string& path, const char* name) {
-    if (!LoadDemoFile(path)) {
-        std::printf("demo %s: error: missing, unreadable or shorter than one record\n", name);
+    std::string reason;
+    if (!ReadDemoFile(path, reason)) {
+        std::printf("demo %s: error: %s\n", name, reason.c_str());
         return false;
     }
-    bool marker = Game.DemoList.back() == EndOfDemoLine;
+    bool marker = Game.DemoList.Line(Game.DemoList.size() - 1) == EndOfDemoLine;
     size_t lines = Game.DemoList.size();
     Game.GameState = DemoPlayback;
     Game.DemoLine = 0;
     int records = 0;
     while (Game.GameState == DemoPlayback) {
-        int first = Game.DemoLine;
-        std::vector<std::string> kept = Game.DemoList;
+        size_t first = size_t(Game.DemoLine);
+        size_t bad = first;
+        float value;
+        while (bad < first + 6 && bad < lines && ParseDemoNumber(Game.DemoList.Line(bad), value)) ++bad;
         ReadDemoRecord();
         if (Game.DemoList.empty()) {
-            int bad = first;
-            float value;
-            while (bad < first + 6 && size_t(bad) < kept.size() && ParseDemoNumber(kept[bad], value)) ++bad;
-            std::printf("demo %s: error: line %d is not a number (after %d records)\n", name, bad + 1, records);
+            std::printf("demo %s: error: line %zu is not a number (after %d records)\n", name, bad + 1, records);
             return false;
         }
         ++records;
     }
     std::printf("demo %s: %d records of %zu lines, %s\n", name, records, lines,
                 marker ? "end marker" : "no end marker (its last record is not played)");
+    Game.DemoList.clear();
     return true;
 }
 
+// Through the game's own sound reader: what it refuses, the game plays without.
 bool CheckSound(const std::string& path, const char* name) {
-    SDL_AudioSpec wavFormat;
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buffer, &length)) {
-        std::printf("sound %s: error: %s\n", name, SDL_GetError());
+    SoundSamples samples;
+    std::string reason;
+    if (!ReadSoundFile(path, samples, reason)) {
+        std::printf("sound %s: error: %s\n", name, reason.c_str());
         return false;
     }
-    int frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
-    double seconds = frameBytes > 0 && wavFormat.freq > 0 ? double(length) / frameBytes / wavFormat.freq : 0;
-    std::printf("sound %s: %d-bit %s, %d Hz, %d channel%s, %.3f s\n", name, int(SDL_AUDIO_BITSIZE(wavFormat.format)),
-                SDL_AUDIO_ISFLOAT(wavFormat.format) ? "float" : SDL_AUDIO_ISSIGNED(wavFormat.format) ? "signed" : "unsigned",
-                wavFormat.freq, wavFormat.channels, wavFormat.channels == 1 ? "" : "s", seconds);
-    SDL_FreeWAV(buffer);
+    int frameBytes = samples.SixteenBit ? 2 : 1;
+    double seconds = samples.Rate > 0 ? double(samples.Bytes.size()) / frameBytes / samples.Rate : 0;
+    std::string mixed = samples.FileChannels == 1 ? "" : " (mixed down from " + std::to_string(samples.FileChannels) + ")";
+    std::printf("sound %s: %s, %d Hz, 1 channel%s, %.3f s\n", name, samples.SixteenBit ? "16-bit signed" : "8-bit unsigned",
+                samples.Rate, mixed.c_str(), seconds);
     return true;
 }
 
