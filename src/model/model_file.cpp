@@ -214,7 +214,7 @@ bool LoadModel(const char* path, std::string* error) {
     }
     if (stray)
         add(std::to_string(stray) + (stray == 1 ? " face refers" : " faces refer") +
-            " to vertices that were not read; drawing leaves them out");
+            " to vertices that were not read; drawing leaves " + (stray == 1 ? "it" : "them") + " out");
     if (problem.empty()) return true;
     if (error) *error = problem;
     return false;

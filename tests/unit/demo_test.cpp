@@ -6,6 +6,7 @@
 
 #include "datagen/datagen.h"
 #include "game_fixture.h"
+#include "hostile_files.h"
 
 namespace {
 
@@ -164,6 +165,85 @@ TEST_F(Demo, LoadingTakesLfAndCrLfLinesAndRefusesWhatCannotPlay) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3);
 }
 
+TEST_F(Demo, AFileSplitsIntoLinesAsWritten) {
+    struct Case {
+        const char* Text;
+        std::vector<std::string> Lines;
+    };
+    const Case cases[] = {
+        {"1\n2\n", {"1", "2"}},
+        {"1\n2", {"1", "2"}},  // a last line without a line end
+        {"1\r\n\r\n2\r\n", {"1", "", "2"}},
+        {"", {}},
+        {"\n", {""}},
+        {"\r", {""}},
+        {"a\r\r\n", {"a\r"}},  // one CR belongs to the line end
+        {"x\ry\n", {"x\ry"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.Text)));
+        DemoLines lines;
+        lines.TakeText(c.Text);
+        EXPECT_TRUE(lines == c.Lines);
+        ASSERT_EQ(lines.size(), c.Lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], c.Lines[i]) << i;
+    }
+    // A line added after a last line without a line end stands on its own; a line replaced keeps
+    // the others.
+    DemoLines lines;
+    lines.TakeText("1\r\n2");
+    lines.push_back("3");
+    lines.Replace(0, "-7");
+    EXPECT_TRUE(lines == std::vector<std::string>({"-7", "2", "3"}));
+    EXPECT_EQ(lines.back(), "3");
+    lines.clear();
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(Demo, ADeviceAFifoAFolderOrAnOversizedFileIsRefusedAtOnce) {
+    HostileFiles files(MaxDemoFileBytes, ".Demo");
+    for (const HostileFile& file : files.Cases()) {
+        SCOPED_TRACE(file.Name);
+        Game.DemoList = Records(2);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadDemoFile(file.Path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "quorvane: cannot play demo " + file.Path + ": " + file.Reason + "\n");
+        EXPECT_TRUE(Game.DemoList.empty());
+    }
+    // At the limit the file is read: a single line of zero bytes holds no record.
+    std::string full = files.Sparse("full.Demo", MaxDemoFileBytes);
+    std::string reason;
+    EXPECT_FALSE(ReadDemoFile(full, reason));
+    EXPECT_EQ(reason, "it holds no whole record");
+}
+
+TEST_F(Demo, ADemoOfTheLargestSizePlaysToItsLastRecord) {
+    ScratchFolder folder;
+    std::string text;
+    int records = 0;
+    const std::string tail = "\r\n-1\r\n-10\r\n2\r\n15\r\n-3\r\n";
+    while (text.size() + 32 + EndMarker.size() < MaxDemoFileBytes) text += std::to_string(records++) + tail;
+    text += EndMarker;
+    text.insert(0, MaxDemoFileBytes - text.size(), ' ');  // blanks before the first number: exactly the limit
+    ASSERT_EQ(text.size(), MaxDemoFileBytes);
+    std::ofstream("big.Demo", std::ios::binary) << text;
+
+    ASSERT_TRUE(LoadDemoFile("big.Demo"));
+    ASSERT_EQ(Game.DemoList.size(), 6u * records + 1);
+    Game.GameState = DemoPlayback;
+    Game.DemoLine = 0;
+    int played = 0;
+    while (Game.GameState == DemoPlayback && played <= records) {
+        ReadDemoRecord();
+        ++played;
+    }
+    EXPECT_EQ(played, records);
+    EXPECT_EQ(Game.GameState, LeavingDemo);
+    EXPECT_EQ(Game.Computer.Heading, float(records - 1));
+    EXPECT_EQ(Game.Player.Z, -3.0f);
+}
+
 TEST_F(Demo, TheRecorderWritesSixSignificantDigitsWithCrLfAndTheMarkerLast) {
     ScratchFolder folder;
     ASSERT_TRUE(OpenDemoWriter("New.Demo"));
@@ -207,7 +287,7 @@ TEST_F(Demo, RecordingWritesEachStepOfPlayAndTheMarkerAtTheRoundsEnd) {
     Frame(31);
     Frame(31);
     KeyDown(VK_ESCAPE);
-    Frame(31);  // Escape: the step still writes, but no marker
+    Frame(31);  // Escape leaves Playing before the step: nothing written, and no marker
     KeyUp(VK_ESCAPE);
     Frame(31);  // fading out: nothing written
     std::string text = ReadText("New.Demo");

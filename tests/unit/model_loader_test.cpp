@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "game_fixture.h"
+#include "hostile_files.h"
 #include "model/model.h"
 
 namespace {
@@ -276,6 +278,57 @@ TEST_F(ModelLoader, MissingFileGivesAnEmptyModelAndTheReason) {
     EXPECT_NE(error.find("cannot open " + path), std::string::npos) << error;
     EXPECT_EQ(ModelFaceCount, 0);
     EXPECT_EQ(ModelVertexCount, 0);
+}
+
+TEST_F(ModelLoader, ADeviceAFifoAFolderOrAnOversizedFileIsRefusedAtOnce) {
+    ASSERT_TRUE(Load(Triangle));
+    HostileFiles files(MaxModelFileBytes, ".model");
+    for (const HostileFile& file : files.Cases()) {
+        SCOPED_TRACE(file.Name);
+        EXPECT_FALSE(LoadModel(file.Path.c_str(), &error));
+        EXPECT_EQ(error, "cannot open " + file.Path + ": " + file.Reason);
+        EXPECT_EQ(ModelFaceCount, 0);
+        EXPECT_EQ(ModelVertexCount, 0);
+    }
+    // A file of exactly the limit is read; its text is what is wrong with it.
+    std::string full = files.Sparse("full.model", MaxModelFileBytes);
+    EXPECT_FALSE(LoadModel(full.c_str(), &error));
+    EXPECT_NE(error.find("ends before \"EOF\""), std::string::npos) << error;
+}
+
+TEST_F(ModelLoader, TheGameSaysInOneLineWhatIsWrongWithItsModel) {
+    ScratchFolder folder;
+    std::filesystem::create_directories("Data");
+    struct Case {
+        const char* name;
+        const char* text;  // null: the file is /dev/zero
+        const char* said;
+        int faces;
+    };
+    const Case cases[] = {
+        {"sound", Triangle, "", 1},
+        {"a device", nullptr, "quorvane: model: cannot open Data/Vehical.model: not a regular file\n", 0},
+        {"faces past the vertices",
+         "Vertex list: V 0 X:1 Y:1 Z:1 Face list: Face 0: A:0 B:0 C:1 AB:0 BC:0 CA:0 S 1 "
+         "Face 1: A:0 B:-1 C:0 AB:0 BC:0 CA:0 S 1 Face 2: A:0 B:0 C:0 AB:0 BC:0 CA:0 S 1 EOF",
+         "quorvane: model: Data/Vehical.model: 2 faces refer to vertices that were not read; drawing leaves "
+         "them out\n",
+         3},
+        {"one face past the vertices", "Vertex list: Face list: Face 0: A:0 B:0 C:0 AB:0 BC:0 CA:0 S 1 EOF",
+         "quorvane: model: Data/Vehical.model: 1 face refers to vertices that were not read; drawing leaves "
+         "it out\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("Data/Vehical.model");
+        if (c.text) std::ofstream("Data/Vehical.model", std::ios::binary) << c.text;
+        else std::filesystem::create_symlink("/dev/zero", "Data/Vehical.model");
+        testing::internal::CaptureStderr();
+        LoadModel();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_EQ(ModelFaceCount, c.faces);
+    }
 }
 
 }  // namespace
