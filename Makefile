@@ -1,8 +1,10 @@
 # The two commands a player or developer needs: `make play` and `make test`.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Where make install puts the game (PREFIX/bin/quorvane, PREFIX/share/quorvane, ...).
+PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps build play test bench clean
+.PHONY: all deps build play test bench install uninstall dist clean
 
 all: build
 
@@ -21,6 +23,15 @@ test: build
 
 bench: build
 	@bash scripts/run-bench.sh $(BUILD_DIR)
+
+install: build
+	@PREFIX="$(PREFIX)" bash scripts/install-build.sh $(BUILD_DIR)
+
+uninstall:
+	@PREFIX="$(PREFIX)" bash scripts/uninstall.sh
+
+dist: build
+	@bash scripts/dist.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) build-*

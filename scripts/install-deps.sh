@@ -10,7 +10,7 @@ packages=(
   libopenal-dev libopenal1
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool imagemagick x11-utils sox
+  xvfb xdotool imagemagick x11-utils sox desktop-file-utils
 )
 
 missing=()

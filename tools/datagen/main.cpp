@@ -2,10 +2,11 @@
 #include <filesystem>
 
 #include "datagen/datagen.h"
+#include "datagen/icon.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quorvane-datagen GAME_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: quorvane-datagen GAME_DIR [ICON_DIR]\n");
         return 2;
     }
     std::string gameDir = argv[1];
@@ -21,5 +22,7 @@ int main(int argc, char** argv) {
     written = WriteVehicleModel(gameDir) && written;
     written = WriteSounds(gameDir) && written;
     written = WriteDemos(gameDir) && written;
+    // The desktop icon is installed beside the game folder, not in it.
+    if (argc == 3) written = WriteIcons(argv[2]) && written;
     return written ? 0 : 1;
 }
