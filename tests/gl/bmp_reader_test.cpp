@@ -15,6 +15,7 @@
 
 #include "display/textures.h"
 #include "gl/assets_gl_context.h"
+#include "hostile_files.h"
 #include "shell/platform.h"
 
 namespace {
@@ -266,6 +267,21 @@ TEST(BmpReader, FailureMessages) {
     }
 }
 
+TEST(BmpReader, ADeviceAFifoAFolderOrAnOversizedFileIsRefusedAtOnce) {
+    HostileFiles files(MaxBmpFileBytes, ".bmp");
+    std::string error, reason;
+    for (const HostileFile& file : files.Cases()) {
+        SCOPED_TRACE(file.Name);
+        EXPECT_EQ(ReadBmpImage(file.Path, error, &reason), nullptr);
+        EXPECT_EQ(error, "Failed to open DIB file " + file.Path + ".\n");
+        EXPECT_EQ(reason, file.Reason);
+    }
+    // A file of exactly the limit is opened, and its header judged.
+    EXPECT_EQ(ReadBmpImage(files.Sparse("full.bmp", MaxBmpFileBytes), error, &reason), nullptr);
+    EXPECT_EQ(error, "Unknown DIB file format.");
+    EXPECT_EQ(reason, "Unknown DIB file format.");
+}
+
 // The message boxes of a texture failure, written where the death test can see them.
 int PrintBox(const char* text, const char* caption, unsigned flags) {
     std::fprintf(stderr, "[%s|%s|%u]", caption, text, flags);
@@ -278,6 +294,25 @@ TEST(LoadTextureDeathTest, AMissingFileShowsTheReadersMessageAndEndsWithStatusOn
     uint32_t slots[5] = {};
     EXPECT_EXIT(LoadTexture(slots, "Data/no such picture.bmp", 2), ::testing::ExitedWithCode(1),
                 "\\[Error\\|Failed to open DIB file Data/no such picture.bmp.\n\\|48\\]");
+    ShowMessageBox = before;
+}
+
+// The box keeps the reader's words; the line on standard error names the file and says what is wrong.
+TEST(LoadTextureDeathTest, ADamagedFileOrAFifoIsNamedOnStandardErrorAndEndsWithStatusOne) {
+    MessageBoxFunction before = ShowMessageBox;
+    ShowMessageBox = PrintBox;
+    HostileFiles files(MaxBmpFileBytes, ".bmp");
+    std::string damaged = files.Sparse("damaged.bmp", 0);
+    std::ofstream(damaged, std::ios::binary) << "BM and then nothing that a bitmap holds";
+    std::string fifo = files.Cases()[1].Path;
+    ASSERT_EQ(files.Cases()[1].Name, "fifo.bmp");
+    uint32_t slots[5] = {};
+    EXPECT_EXIT(LoadTexture(slots, damaged.c_str(), 1), ::testing::ExitedWithCode(1),
+                "^quorvane: texture " + damaged + ": Unknown DIB file format.\n"
+                "\\[Error\\|Unknown DIB file format.\\|48\\]$");
+    EXPECT_EXIT(LoadTexture(slots, fifo.c_str(), 1), ::testing::ExitedWithCode(1),
+                "^quorvane: texture " + fifo + ": not a regular file\n"
+                "\\[Error\\|Failed to open DIB file " + fifo + ".\n\\|48\\]$");
     ShowMessageBox = before;
 }
 
