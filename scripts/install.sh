@@ -6,6 +6,8 @@
 # a tree that cmake --install has just staged.
 # Usage: [PREFIX=DIR] install.sh [TREE]   (TREE: the folder holding bin/ and share/; default: this
 # script's own folder)
+# Run as "sh install.sh" too: the rest needs bash.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 
 die() {
@@ -15,14 +17,13 @@ die() {
 
 case ${1:-} in
   -h | --help)
-    sed -n '2,9s/^# \{0,1\}//p' "$0"
+    sed -n '2,8s/^# \{0,1\}//p' "$0"
     exit 0
     ;;
 esac
 [ $# -le 1 ] || die "usage: [PREFIX=DIR] $0 [TREE]"
-tree=$(cd "${1:-$(dirname "$0")}" && pwd) || die "no folder ${1:-}"
+tree=$(cd "${1:-$(dirname "$0")}" 2>/dev/null && pwd) || die "no folder ${1:-}"
 prefix=${PREFIX:-$HOME/.local}
-[ -n "$prefix" ] || die "PREFIX is empty"
 case $prefix in *$'\n'*) die "PREFIX holds a line break" ;; esac
 # Absolute, since the desktop entry names the launcher by its full path.
 prefix=$(realpath -m -s -- "$prefix")
@@ -83,6 +84,11 @@ desktop_exec() {
   printf '%s' "$p"
 }
 
+written_so_far() {
+  rm -f -- "$temporary"
+  die "cannot write $target; uninstall.sh removes what was written so far"
+}
+
 # Each file is written beside its place and renamed over it, so a game that is running while it is
 # reinstalled keeps its executable and no file is ever left half written.
 for f in "${files[@]}"; do
@@ -94,12 +100,12 @@ for f in "${files[@]}"; do
     exec_line="Exec=$(desktop_exec "$prefix/bin/quorvane")"
     while IFS= read -r line || [ -n "$line" ]; do
       case $line in Exec=*) printf '%s\n' "$exec_line" ;; *) printf '%s\n' "$line" ;; esac
-    done <"$tree/$f" >"$temporary" || { rm -f -- "$temporary"; die "cannot write $target"; }
+    done <"$tree/$f" >"$temporary" || written_so_far
   else
-    cp -- "$tree/$f" "$temporary" || { rm -f -- "$temporary"; die "cannot write $target"; }
+    cp -- "$tree/$f" "$temporary" || written_so_far
   fi
   if [ -x "$tree/$f" ]; then chmod 755 -- "$temporary"; else chmod 644 -- "$temporary"; fi
-  mv -f -- "$temporary" "$target" || { rm -f -- "$temporary"; die "cannot write $target"; }
+  mv -f -- "$temporary" "$target" || written_so_far
 done
 
 # Where the desktop looks for menu entries and icons.

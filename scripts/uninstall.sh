@@ -3,6 +3,8 @@
 # PREFIX/share/quorvane/installed-files.txt, then the folders it made, where they are empty. The
 # player's settings file, and anything else that the install did not put there, stays.
 # Usage: [PREFIX=DIR] uninstall.sh
+# Run as "sh uninstall.sh" too: the rest needs bash.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -euo pipefail
 
 die() {
@@ -18,7 +20,6 @@ case ${1:-} in
 esac
 [ $# -eq 0 ] || die "usage: [PREFIX=DIR] $0"
 prefix=${PREFIX:-$HOME/.local}
-[ -n "$prefix" ] || die "PREFIX is empty"
 prefix=$(realpath -m -s -- "$prefix")
 game=share/quorvane
 record=$prefix/$game/installed-files.txt

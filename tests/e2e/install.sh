@@ -56,6 +56,26 @@ press() {
   xdotool keyup "$1"
   sleep 0.2
 }
+# The share of a screen region's pixels whose channel (R, G or B) is above 30 %, in a screenshot of
+# the whole 640 x 480 screen that the game covers; the region is WIDTHxHEIGHT+LEFT+TOP in pixels.
+lit() {
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -crop "$1" +repage -channel "$2" -separate -threshold 30% -format '%[fx:mean]' info:
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a > b)}'; }
+# The pages are recognised rather than waited for by the clock: on a loaded machine frames come
+# slower and the fades, counted in frames, take longer. The main menu has the name across the top;
+# the options page has a dark top and the resolution line lit where the menu has nothing.
+menu_shown() { above "$(lit 640x58+0+10 B)" 0.05; }
+options_shown() { ! above "$(lit 640x58+0+10 B)" 0 && above "$(lit 384x34+128+168 G)" 0.05; }
+wait_for_page() {  # wait_for_page PREDICATE WHAT
+  for _ in $(seq 1 120); do
+    alive
+    "$1" && return 0
+    sleep 0.25
+  done
+  fail "$2 did not appear"
+}
 close_with_alt_f4() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers alt+F4
@@ -105,21 +125,22 @@ done
 start_installed "$prefix"
 find_window
 [ "$(window_size)" = 640x480 ] || fail "the installed game's window is $(window_size), not 640x480"
-sleep 4  # title fade, then the menu fades in
 
 # "Options", down to the camera, change it, down to "Back".
 xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_for_page menu_shown "the main menu"
+sleep 0.5
 press Down
 press Return
-sleep 2
-alive
+wait_for_page options_shown "the options page"
+sleep 0.5
 press Down
 press Right
 press Down
 press Down
 press Return
 settings="$prefix/share/quorvane/quorvane.INI"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 200); do
   [ -f "$settings" ] && break
   alive
   sleep 0.1
@@ -160,6 +181,18 @@ done
 ! grep -Eq '(\.INI|\.data-stamp)$' "$work/contents" || fail "the archive holds the build's own files: $(grep -E '(\.INI|\.data-stamp)$' "$work/contents")"
 grep -qv "^$name/" "$work/contents" && fail "the archive holds files outside $name/"
 tar -xzf "$work/dist/$name.tar.gz" -C "$work/unpacked"
+
+# An install cut short (here by a file size limit, as a full disk would) says so and fails; the
+# uninstaller then removes what it had written, and the folders it had made.
+cut="$work/cut/prefix"
+(
+  ulimit -f 200
+  PREFIX="$cut" bash "$work/unpacked/$name/install.sh"
+) >"$work/cut.out" 2>&1 && fail "an install that could not write its files reported success"
+grep -q "uninstall.sh removes what was written so far" "$work/cut.out" || fail "a cut install said: $(cat "$work/cut.out")"
+PREFIX="$cut" bash "$work/unpacked/$name/uninstall.sh" >"$work/uninstall-cut.out" 2>&1 \
+  || fail "the uninstaller failed after a cut install: $(cat "$work/uninstall-cut.out")"
+[ ! -e "$work/cut" ] || fail "the uninstaller left part of a cut install: $(find "$work/cut")"
 
 fresh="$work/fresh/nested/prefix"
 PREFIX="$fresh" bash "$work/unpacked/$name/install.sh" >"$work/install2.out" 2>&1 \
