@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The data checker on the built game folder, on a damaged copy of it, and its bmp and model modes.
+# The data checker on the built game folder, on a damaged copy of it, on a copy whose files are
+# devices, FIFOs, folders and files at and over the loaders' limits, and its bmp and model modes.
 # Arguments: GAME_DIR SOURCE_DIR.
 set -uo pipefail
 game=$(cd "$1" && pwd)
@@ -37,20 +38,69 @@ printf 'Vertex list: V 0 X:1 Y:2 Z:3 V 1 X:-1 Y:0 Z:0.5 Face list: Face 0: A:0 B
 sed -i '8s/.*/twelve/' "$copy/Demos/1.Demo"
 head -c 7 "$game/Demos/2.Demo" >"$copy/Demos/2.Demo"
 printf 'RIFF junk' >"$copy/Brake.wav"
-"$tool" check "$copy" >"$work/bad.txt" 2>/dev/null
+timeout -s KILL 60 "$tool" check "$copy" >"$work/bad.txt" 2>/dev/null
 status=$?
 [ $status -eq 1 ] || fail "check of damaged data exited $status"
-expect_line "$work/bad.txt" "^texture Data/beam.bmp: error: Failed to open DIB file .*/Data/beam.bmp.$"
+expect_line "$work/bad.txt" "^texture Data/beam.bmp: error: No such file or directory$"
 expect_line "$work/bad.txt" "^texture Data/MENUTital.bmp: error: Unknown DIB file format.$"
 expect_line "$work/bad.txt" "^texture Data/Loading.bmp: [0-9]+x[0-9]+$"
 expect_line "$work/bad.txt" "^model Data/Vehical.model: 2 vertices, 1 faces, box x -1..1 y 0..2 z 0.5..3$"
-expect_line "$work/bad.txt" "^model Data/Vehical.model: error: .*ends before \"EOF\""
-expect_line "$work/bad.txt" "^model Data/Vehical.model: error: 1 faces refer to vertices that were not read"
+expect_line "$work/bad.txt" "^model Data/Vehical.model: error: .*ends before \"EOF\"; 1 face refers to vertices that were not read"
 expect_line "$work/bad.txt" "^demo Demos/0.Demo: [0-9]+ records"
 expect_line "$work/bad.txt" "^demo Demos/1.Demo: error: line 8 is not a number \(after 1 records\)$"
 expect_line "$work/bad.txt" "^demo Demos/2.Demo: error: "
 expect_line "$work/bad.txt" "^sound Brake.wav: error: "
 expect_line "$work/bad.txt" "^sound Hover.wav: 16-bit"
+
+# What a player's folder may hold in place of data files: each is refused at once, in one line, and
+# the check ends. A 10-million-line demo is over the size limit; a demo of the largest size is played
+# through. The sounds go through the game's own reader, which refuses an empty data chunk and 255
+# channels.
+hostile="$work/hostile"
+mkdir "$hostile" && cp -r "$game/Data" "$game/Demos" "$game"/*.wav "$hostile/"
+rm "$hostile/Data/Vehical.model" "$hostile/Data/Loading.bmp" "$hostile/Data/EnergyBarrier.bmp" \
+  "$hostile/Demos/1.Demo" "$hostile/Hover.wav"
+mkfifo "$hostile/Data/Vehical.model" "$hostile/Hover.wav"
+ln -s /dev/zero "$hostile/Data/Loading.bmp"
+ln -s /dev/urandom "$hostile/Data/EnergyBarrier.bmp"
+yes 0 | head -n 10000000 >"$hostile/Demos/0.Demo"
+mkdir "$hostile/Demos/1.Demo"
+{ yes 0 | head -n $((6 * 699046)); printf -- '--------------------END OF DEMO---------------------'; } \
+  >"$hostile/Demos/2.Demo"
+[ "$(stat -c %s "$hostile/Demos/2.Demo")" -le $((8 << 20)) ] || fail "the demo of the largest size is too large"
+# Little-endian fields as printf escapes, and a 16-bit PCM WAV at 22050 Hz: wav FILE CHANNELS DATA_BYTES.
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+wav() {
+  # shellcheck disable=SC2059
+  printf "RIFF$(le32 $((36 + $3)))WAVEfmt $(le32 16)$(le16 1)$(le16 "$2")$(le32 22050)$(le32 $((22050 * $2 * 2)))$(le16 $(($2 * 2)))$(le16 16)data$(le32 "$3")" >"$1"
+  head -c "$3" /dev/zero >>"$1"
+}
+wav "$hostile/accel.wav" 1 0
+wav "$hostile/Brake.wav" 255 $((255 * 2 * 2205))
+truncate -s $(((16 << 20) + 1)) "$hostile/Bounce.wav"
+timeout -s KILL 60 "$tool" check "$hostile" >"$work/hostile.txt" 2>/dev/null
+status=$?
+[ $status -eq 1 ] || fail "check of the hostile folder exited $status: $(cat "$work/hostile.txt")"
+expect_line "$work/hostile.txt" "^model Data/Vehical.model: 0 vertices, 0 faces$"
+expect_line "$work/hostile.txt" "^model Data/Vehical.model: error: cannot open .*/Data/Vehical.model: not a regular file$"
+expect_line "$work/hostile.txt" "^texture Data/Loading.bmp: error: not a regular file$"
+expect_line "$work/hostile.txt" "^texture Data/EnergyBarrier.bmp: error: not a regular file$"
+expect_line "$work/hostile.txt" "^texture Data/beam.bmp: [0-9]+x[0-9]+$"
+expect_line "$work/hostile.txt" "^demo Demos/0.Demo: error: too large: 20000000 bytes, at most 8388608$"
+expect_line "$work/hostile.txt" "^demo Demos/1.Demo: error: not a regular file$"
+expect_line "$work/hostile.txt" "^demo Demos/2.Demo: 699046 records of 4194277 lines, end marker$"
+expect_line "$work/hostile.txt" "^sound Hover.wav: error: not a regular file$"
+expect_line "$work/hostile.txt" "^sound accel.wav: error: it holds no sound$"
+expect_line "$work/hostile.txt" "^sound Brake.wav: error: cannot convert its samples"
+expect_line "$work/hostile.txt" "^sound Bounce.wav: error: too large: 16777217 bytes, at most 16777216$"
+expect_line "$work/hostile.txt" "^sound Mbeep.wav: 16-bit signed"
+[ "$(wc -l <"$work/hostile.txt")" -eq 17 ] || fail "not one line per file and one verdict: $(cat "$work/hostile.txt")"
+# The model mode on a FIFO ends too.
+timeout -s KILL 20 "$tool" model "$hostile/Data/Vehical.model" >"$work/fifo.txt" 2>&1
+status=$?
+[ $status -eq 1 ] || fail "model mode on a FIFO exited $status"
+expect_line "$work/fifo.txt" "error: cannot open .*Vehical.model: not a regular file$"
 
 # bmp: the picture as the game decodes it, top row first. A 1x2 bitmap stored bottom row first:
 # bottom blue, top red.
