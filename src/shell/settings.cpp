@@ -1,17 +1,16 @@
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <map>
 #include <system_error>
-#include <vector>
 
 #include "shell/platform.h"
+#include "shell/whole_file.h"
 
 GameSettings Settings;
 std::string SettingsPath;
@@ -23,9 +22,14 @@ constexpr size_t MaxValueLength = 2047;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-std::string Trim(const std::string& text, size_t begin, size_t end) {
+void TrimRange(const std::string& text, size_t& begin, size_t& end) {
     while (begin < end && IsBlank(text[begin])) ++begin;
     while (end > begin && IsBlank(text[end - 1])) --end;
+}
+
+std::string Trim(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    TrimRange(text, begin, end);
     return text.substr(begin, end - begin);
 }
 
@@ -38,14 +42,24 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-enum LineKind { BlankLine, CommentLine, SectionLine, EntryLine };
+// Whether text[begin, end) names the same as name.
+bool SameName(const std::string& text, size_t begin, size_t end, const std::string& name) {
+    if (end - begin != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (LowerAscii(text[begin + i]) != LowerAscii(name[i])) return false;
+    return true;
+}
 
-// One line of a profile: its text runs from Start to End, its line end (if any) from End to Next.
+enum LineKind { SectionLine, EntryLine };
+
+// A section header or an entry of a profile, as places in its text; blank lines, comments and broken
+// headers are never looked up, so they are not kept. The line runs from Start to End, its line end (if
+// any) from End to Next.
 struct ProfileLine {
     size_t Start = 0, End = 0, Next = 0;
-    LineKind Kind = BlankLine;
-    std::string Name;   // section name or key, trimmed
-    std::string Value;  // entries: the text after the first "=", trimmed, quotes removed
+    LineKind Kind = EntryLine;
+    size_t NameBegin = 0, NameEnd = 0;    // section name or key, trimmed
+    size_t ValueBegin = 0, ValueEnd = 0;  // entries: the text after the first "=", trimmed, quotes removed
 };
 
 // Splits a profile into lines the way the Windows profile functions see them: CR LF, LF and a
@@ -64,78 +78,110 @@ std::vector<ProfileLine> ParseProfile(const std::string& text) {
             line.Next = end + 1;
             if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') line.Next = end + 2;
         }
-        std::string content = Trim(text, line.Start, line.End);
-        if (content.empty()) {
-            line.Kind = BlankLine;
-        } else if (content[0] == ';') {
-            line.Kind = CommentLine;
-        } else if (content[0] == '[') {
-            size_t close = content.rfind(']');
-            if (close == std::string::npos) {
-                line.Kind = CommentLine;  // a broken header names no section and holds no key
-            } else {
-                line.Kind = SectionLine;
-                line.Name = Trim(content, 1, close);
-            }
+        pos = line.Next;
+
+        size_t begin = line.Start;
+        TrimRange(text, begin, end);
+        if (begin == end || text[begin] == ';') continue;
+        if (text[begin] == '[') {
+            size_t close = text.rfind(']', end - 1);
+            if (close == std::string::npos || close < begin) continue;  // a broken header names no section
+            line.Kind = SectionLine;
+            line.NameBegin = begin + 1;
+            line.NameEnd = close;
+            TrimRange(text, line.NameBegin, line.NameEnd);
         } else {
             line.Kind = EntryLine;
-            size_t equals = content.find('=');
-            if (equals == std::string::npos) {
-                line.Name = content;  // a key without "=" has an empty value
-            } else {
-                line.Name = Trim(content, 0, equals);
-                line.Value = Trim(content, equals + 1, content.size());
-                size_t n = line.Value.size();
-                if (n >= 2 && (line.Value[0] == '"' || line.Value[0] == '\'') && line.Value[n - 1] == line.Value[0])
-                    line.Value = line.Value.substr(1, n - 2);
+            // Looked for within the line only: a file without any "=" must not cost a search per line.
+            size_t equals = static_cast<size_t>(std::find(text.begin() + begin, text.begin() + end, '=') - text.begin());
+            line.NameBegin = begin;
+            line.NameEnd = equals;
+            TrimRange(text, line.NameBegin, line.NameEnd);
+            line.ValueBegin = line.ValueEnd = end;  // a key without "=" has an empty value
+            if (equals < end) {
+                line.ValueBegin = equals + 1;
+                TrimRange(text, line.ValueBegin, line.ValueEnd);
+                char first = line.ValueEnd - line.ValueBegin >= 2 ? text[line.ValueBegin] : '\0';
+                if ((first == '"' || first == '\'') && text[line.ValueEnd - 1] == first) {
+                    ++line.ValueBegin;
+                    --line.ValueEnd;
+                }
             }
         }
         lines.push_back(line);
-        pos = line.Next;
     }
     return lines;
 }
 
 // Index of the first section line of that name, or -1.
-int FindSection(const std::vector<ProfileLine>& lines, const std::string& section) {
+int FindSection(const std::string& text, const std::vector<ProfileLine>& lines, const std::string& section) {
     for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].Kind == SectionLine && SameName(lines[i].Name, section)) return static_cast<int>(i);
+        if (lines[i].Kind == SectionLine && SameName(text, lines[i].NameBegin, lines[i].NameEnd, section))
+            return static_cast<int>(i);
     return -1;
 }
 
 // Index of the first entry of that key in the section that starts at line sectionIndex, or -1.
-int FindKey(const std::vector<ProfileLine>& lines, int sectionIndex, const std::string& key) {
+int FindKey(const std::string& text, const std::vector<ProfileLine>& lines, int sectionIndex, const std::string& key) {
     for (size_t i = sectionIndex + 1; i < lines.size() && lines[i].Kind != SectionLine; ++i)
-        if (lines[i].Kind == EntryLine && SameName(lines[i].Name, key)) return static_cast<int>(i);
+        if (SameName(text, lines[i].NameBegin, lines[i].NameEnd, key)) return static_cast<int>(i);
     return -1;
 }
 
-enum class FileRead { Read, Missing, Unreadable };
-
-FileRead ReadWholeFile(const std::string& path, std::string& text) {
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return FileRead::Missing;
-    if (error || status.type() == std::filesystem::file_type::directory) return FileRead::Unreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return FileRead::Unreadable;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return FileRead::Unreadable;
-    return FileRead::Read;
+// Index of the last entry of the section that starts at line sectionIndex, or of its header.
+int LastEntryOf(const std::vector<ProfileLine>& lines, int sectionIndex) {
+    size_t last = sectionIndex;
+    while (last + 1 < lines.size() && lines[last + 1].Kind != SectionLine) ++last;
+    return static_cast<int>(last);
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& text, bool exists) {
-    if (exists) {
-        // Opening for update fails on a read-only file without harming it; only then truncate.
-        std::FILE* probe = std::fopen(path.c_str(), "r+b");
-        if (!probe) return false;
-        std::fclose(probe);
+// A profile read and split once, for looking up any number of keys.
+struct ParsedProfile {
+    const std::string& Text;
+    std::vector<ProfileLine> Lines;
+
+    explicit ParsedProfile(const std::string& text) : Text(text), Lines(ParseProfile(text)) {}
+
+    bool Find(const std::string& section, const std::string& key, std::string& value) const {
+        int sectionIndex = FindSection(Text, Lines, Trim(section));
+        if (sectionIndex < 0) return false;
+        int keyIndex = FindKey(Text, Lines, sectionIndex, Trim(key));
+        if (keyIndex < 0) return false;
+        const ProfileLine& line = Lines[keyIndex];
+        value = Text.substr(line.ValueBegin, std::min(line.ValueEnd - line.ValueBegin, MaxValueLength));
+        return true;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    bool closed = std::fclose(file) == 0;
-    return written && closed;
+
+    long Integer(const char* section, const char* key, long fallback) const {
+        std::string text;
+        long value = fallback;
+        if (!Find(section, key, text) || !ParseProfileInteger(text, value)) return fallback;
+        return value;
+    }
+
+    bool Bool(const char* section, const char* key, bool fallback) const {
+        return Integer(section, key, fallback ? 1 : 0) != 0;
+    }
+
+    float Float(const char* section, const char* key, float fallback) const {
+        std::string text;
+        float value = fallback;
+        if (!Find(section, key, text) || !ParseProfileFloat(text, value)) return fallback;
+        return value;
+    }
+};
+
+// The file's text when it can be used as a profile: missing is as empty, and so is unreadable, as the
+// profile functions have it; a device, a FIFO or a huge file is refused with one line.
+bool ReadProfileFile(const std::string& path, std::string& text, bool report) {
+    text.clear();
+    WholeFileRead state = ReadWholeFile(path, MaxSettingsFileBytes, text);
+    if (report && state == WholeFileRead::NotRegular)
+        std::fprintf(stderr, "quorvane: settings: %s is not a regular file; using the defaults\n", path.c_str());
+    if (report && state == WholeFileRead::TooLarge)
+        std::fprintf(stderr, "quorvane: settings: %s is larger than %zu bytes; using the defaults\n", path.c_str(),
+                     MaxSettingsFileBytes);
+    return state == WholeFileRead::Read || state == WholeFileRead::Missing;
 }
 
 // The line end the file already uses (that of its first line), LF for a file without one.
@@ -149,30 +195,31 @@ std::string LineEndOf(const std::string& text) {
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
+// A name or value that would break the file's lines apart cannot be written as one entry.
+bool Writable(const ProfileEntry& entry) {
+    std::string key = Trim(entry.Key);
+    return !key.empty() && !HasLineBreak(entry.Section) && !HasLineBreak(entry.Key) && !HasLineBreak(entry.Value) &&
+           entry.Key.find('=') == std::string::npos && key[0] != '[' && key[0] != ';' &&
+           entry.Section.find(']') == std::string::npos;
+}
+
+// A line that a batch of writes adds, under its key.
+struct AddedLine {
+    std::string Key, Line;
+};
+
+// Adds the line to the list, or replaces the one already added under the same key.
+void AddLine(std::vector<AddedLine>& added, const std::string& key, const std::string& line) {
+    for (AddedLine& existing : added)
+        if (SameName(existing.Key, key)) {
+            existing.Line = line;
+            return;
+        }
+    added.push_back({key, line});
+}
+
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-long ReadInteger(const char* section, const char* key, long fallback) {
-    std::string text;
-    long value = fallback;
-    if (!ReadProfileString(SettingsPath, section, key, text) || !ParseProfileInteger(text, value)) return fallback;
-    return value;
-}
-
-bool ReadBool(const char* section, const char* key, bool fallback) {
-    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
-}
-
-float ReadFloat(const char* section, const char* key, float fallback) {
-    std::string text;
-    float value = fallback;
-    if (!ReadProfileString(SettingsPath, section, key, text) || !ParseProfileFloat(text, value)) return fallback;
-    return value;
-}
-
-bool WriteInteger(const char* section, const char* key, long value) {
-    return WriteProfileString(SettingsPath, section, key, std::to_string(value));
-}
 
 // Values the arena cannot use go back to their defaults: the rim table has 100 entries and a
 // negative size, height or interval has no sense.
@@ -195,57 +242,94 @@ std::string SettingsPathFor(const std::string& executablePath) {
     return executablePath.substr(0, dot) + ".INI";
 }
 
+bool FindProfileValue(const std::string& text, const std::string& section, const std::string& key,
+                      std::string& value) {
+    return ParsedProfile(text).Find(section, key, value);
+}
+
 bool ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
                        std::string& value) {
     std::string text;
-    if (ReadWholeFile(path, text) != FileRead::Read) return false;
-    std::vector<ProfileLine> lines = ParseProfile(text);
-    int sectionIndex = FindSection(lines, Trim(section, 0, section.size()));
-    if (sectionIndex < 0) return false;
-    int keyIndex = FindKey(lines, sectionIndex, Trim(key, 0, key.size()));
-    if (keyIndex < 0) return false;
-    value = lines[keyIndex].Value.substr(0, MaxValueLength);
+    return ReadProfileFile(path, text, false) && FindProfileValue(text, section, key, value);
+}
+
+bool EditProfileText(std::string& text, const std::vector<ProfileEntry>& entries) {
+    for (const ProfileEntry& entry : entries)
+        if (!Writable(entry)) return false;
+
+    // Each write is placed as if the ones before it had already been made: a key added to a section
+    // goes after the keys this batch added there before it, and a section missing from the file is
+    // added once, at the end, in the order the writes first name it.
+    const std::vector<ProfileLine> lines = ParseProfile(text);
+    struct LineEdit {
+        bool Replaced = false;
+        std::string Line;
+        std::vector<AddedLine> After;
+    };
+    struct AddedSection {
+        std::string Header, Name;
+        std::vector<AddedLine> Lines;
+    };
+    std::map<int, LineEdit> edits;
+    std::vector<AddedSection> addedSections;
+    for (const ProfileEntry& entry : entries) {
+        const std::string section = Trim(entry.Section), key = Trim(entry.Key), line = key + "=" + entry.Value;
+        int sectionIndex = FindSection(text, lines, section);
+        if (sectionIndex >= 0) {
+            int keyIndex = FindKey(text, lines, sectionIndex, key);
+            if (keyIndex >= 0) {
+                edits[keyIndex].Replaced = true;
+                edits[keyIndex].Line = line;
+            } else {
+                AddLine(edits[LastEntryOf(lines, sectionIndex)].After, key, line);
+            }
+            continue;
+        }
+        auto added = std::find_if(addedSections.begin(), addedSections.end(),
+                                  [&](const AddedSection& s) { return SameName(s.Name, section); });
+        if (added == addedSections.end()) added = addedSections.insert(added, {entry.Section, section, {}});
+        AddLine(added->Lines, key, line);
+    }
+
+    const std::string eol = LineEndOf(text);
+    std::string result;
+    result.reserve(text.size() + 256);
+    size_t copied = 0;  // text before this place is in the result
+    for (const auto& [index, edit] : edits) {
+        const ProfileLine& line = lines[index];
+        if (edit.Replaced) {
+            result.append(text, copied, line.Start - copied);
+            result += edit.Line;
+            copied = line.End;
+        }
+        if (edit.After.empty()) continue;
+        if (line.Next == line.End) {  // the last line of the file has no line end
+            result.append(text, copied, line.End - copied);
+            for (const AddedLine& added : edit.After) result += eol + added.Line;
+        } else {
+            result.append(text, copied, line.Next - copied);
+            for (const AddedLine& added : edit.After) result += added.Line + eol;
+        }
+        copied = line.Next;
+    }
+    result.append(text, copied, std::string::npos);
+    if (!addedSections.empty() && !result.empty() && result.back() != '\n' && result.back() != '\r') result += eol;
+    for (const AddedSection& section : addedSections) {
+        result += "[" + section.Header + "]" + eol;
+        for (const AddedLine& added : section.Lines) result += added.Line + eol;
+    }
+    text.swap(result);
     return true;
+}
+
+bool WriteProfileStrings(const std::string& path, const std::vector<ProfileEntry>& entries) {
+    std::string text;
+    return ReadProfileFile(path, text, false) && EditProfileText(text, entries) && ReplaceWholeFile(path, text);
 }
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value) {
-    // A name or value that would break the file's lines apart cannot be written as one entry.
-    std::string trimmedKey = Trim(key, 0, key.size());
-    if (trimmedKey.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        key.find('=') != std::string::npos || trimmedKey[0] == '[' || trimmedKey[0] == ';' ||
-        section.find(']') != std::string::npos)
-        return false;
-
-    std::string text;
-    FileRead state = ReadWholeFile(path, text);
-    if (state == FileRead::Unreadable) return false;
-
-    const std::string eol = LineEndOf(text);
-    const std::string entry = trimmedKey + "=" + value;
-    std::vector<ProfileLine> lines = ParseProfile(text);
-    int sectionIndex = FindSection(lines, Trim(section, 0, section.size()));
-    if (sectionIndex < 0) {
-        if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += eol;
-        text += "[" + section + "]" + eol + entry + eol;
-    } else {
-        int keyIndex = FindKey(lines, sectionIndex, trimmedKey);
-        if (keyIndex >= 0) {
-            const ProfileLine& line = lines[keyIndex];
-            text.replace(line.Start, line.End - line.Start, entry);
-        } else {
-            // After the section's last entry, or right after its header when it has none.
-            int after = sectionIndex;
-            for (size_t i = sectionIndex + 1; i < lines.size() && lines[i].Kind != SectionLine; ++i)
-                if (lines[i].Kind == EntryLine) after = static_cast<int>(i);
-            const ProfileLine& line = lines[after];
-            if (line.Next == line.End)
-                text.insert(line.End, eol + entry);  // the last line of the file has no line end
-            else
-                text.insert(line.Next, entry + eol);
-        }
-    }
-    return WriteWholeFile(path, text, state == FileRead::Read);
+    return WriteProfileStrings(path, {{section, key, value}});
 }
 
 bool ParseProfileInteger(const std::string& text, long& value) {
@@ -313,25 +397,31 @@ bool ParseProfileFloat(const std::string& text, float& value) {
 
 void ReadSettings() {
     if (SettingsPath.empty()) SettingsPath = SettingsPathFor(ExecutablePath());
+    std::string text;
+    ReadProfileFile(SettingsPath, text, true);
+    const ParsedProfile profile(text);
     const GameSettings defaults;
-    Settings.ScreenWidth = static_cast<int>(ReadInteger("Display", "X", defaults.ScreenWidth));
-    Settings.ScreenHeight = static_cast<int>(ReadInteger("Display", "Y", defaults.ScreenHeight));
-    Settings.ColourDepth = static_cast<int>(ReadInteger("Display", "Bit", defaults.ColourDepth));
-    Settings.FullScreen = ReadBool("Display", "MODE", defaults.FullScreen);
-    Settings.GridSize = static_cast<float>(ReadInteger("Game", "Gridsize", 100));
-    Settings.GridDivisions = static_cast<float>(ReadInteger("Game", "divistions", 40));
-    Settings.BarrierHeight = static_cast<float>(ReadInteger("Game", "BoarderHeight", 2));
-    Settings.FirstPerson = ReadInteger("Game", "CAMERA", 0) != 0;
-    Settings.SoundOn = ReadBool("Game", "SOUND", defaults.SoundOn);
-    Settings.StepInterval = ReadFloat("Game", "TIME", defaults.StepInterval);
-    Settings.TickInterval = ReadFloat("Game", "RING", defaults.TickInterval);
+    Settings.ScreenWidth = static_cast<int>(profile.Integer("Display", "X", defaults.ScreenWidth));
+    Settings.ScreenHeight = static_cast<int>(profile.Integer("Display", "Y", defaults.ScreenHeight));
+    Settings.ColourDepth = static_cast<int>(profile.Integer("Display", "Bit", defaults.ColourDepth));
+    Settings.FullScreen = profile.Bool("Display", "MODE", defaults.FullScreen);
+    Settings.GridSize = static_cast<float>(profile.Integer("Game", "Gridsize", 100));
+    Settings.GridDivisions = static_cast<float>(profile.Integer("Game", "divistions", 40));
+    Settings.BarrierHeight = static_cast<float>(profile.Integer("Game", "BoarderHeight", 2));
+    Settings.FirstPerson = profile.Integer("Game", "CAMERA", 0) != 0;
+    Settings.SoundOn = profile.Bool("Game", "SOUND", defaults.SoundOn);
+    Settings.StepInterval = profile.Float("Game", "TIME", defaults.StepInterval);
+    Settings.TickInterval = profile.Float("Game", "RING", defaults.TickInterval);
     ApplyArenaFallbacks();
 }
 
 bool WriteOptionSettings() {
     if (SettingsPath.empty()) SettingsPath = SettingsPathFor(ExecutablePath());
-    return WriteInteger("Display", "X", Settings.ScreenWidth) && WriteInteger("Display", "Y", Settings.ScreenHeight) &&
-           WriteInteger("Display", "Bit", Settings.ColourDepth) &&
-           WriteProfileString(SettingsPath, "Game", "CAMERA", Settings.FirstPerson ? "1" : "0") &&
-           WriteProfileString(SettingsPath, "Game", "SOUND", Settings.SoundOn ? "1" : "0");
+    return WriteProfileStrings(SettingsPath, {
+                                                 {"Display", "X", std::to_string(Settings.ScreenWidth)},
+                                                 {"Display", "Y", std::to_string(Settings.ScreenHeight)},
+                                                 {"Display", "Bit", std::to_string(Settings.ColourDepth)},
+                                                 {"Game", "CAMERA", Settings.FirstPerson ? "1" : "0"},
+                                                 {"Game", "SOUND", Settings.SoundOn ? "1" : "0"},
+                                             });
 }

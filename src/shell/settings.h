@@ -1,7 +1,9 @@
 // The settings file beside the executable: reading every key at start, writing the five option keys.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 struct GameSettings {
     int ScreenWidth = 640;      // [Display] X
@@ -24,20 +26,43 @@ extern std::string SettingsPath;
 // The executable's path with its extension replaced by ".INI" (appended when it has none).
 std::string SettingsPathFor(const std::string& executablePath);
 
-// Reads every key from SettingsPath into Settings, defaults for what is missing or unreadable.
-// Called once by the entry before the window opens.
+// Reads every key from SettingsPath into Settings, reading the file once; defaults for what is missing
+// or unreadable, and for every key when the file is no regular file or too large (after one line on
+// standard error). Called once by the entry before the window opens.
 void ReadSettings();
 
-// Writes X, Y, Bit, CAMERA and SOUND from Settings. False when the file could not be written.
-// Called by the options screen after the window has been re-created.
+// Writes X, Y, Bit, CAMERA and SOUND from Settings in one replacement of the file. False when the file
+// could not be written; it is then left as it was. Called by the options screen after the window has
+// been re-created.
 bool WriteOptionSettings();
 
+// The largest settings file that is read or rewritten. The game writes about a hundred bytes and a
+// player's own notes add a few kilobytes, so a megabyte is far beyond any real settings file; it still
+// reads and parses in milliseconds, while a log or disk image put there by mistake costs nothing.
+constexpr size_t MaxSettingsFileBytes = 1 << 20;
+
 // Profile access with the Windows rules (case-blind names, first match wins, quotes stripped).
-// Reading gives false when the section or key is missing.
+// Reading gives false when the section or key is missing or the file cannot be read.
 bool ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
                        std::string& value);
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value);
+
+// One key to write: its section, its name and its value.
+struct ProfileEntry {
+    std::string Section, Key, Value;
+};
+
+// Writes the entries in order, each by the rules of one write (its line replaced, or added after the
+// last entry of its section, or its section added at the end), reading the file once and replacing it
+// whole once. False, with the file untouched, when any entry cannot be written or the file cannot.
+bool WriteProfileStrings(const std::string& path, const std::vector<ProfileEntry>& entries);
+
+// The same two on a profile's text instead of a file. EditProfileText leaves the text alone when it
+// gives false (a name or value that would break the file's lines apart).
+bool FindProfileValue(const std::string& text, const std::string& section, const std::string& key,
+                      std::string& value);
+bool EditProfileText(std::string& text, const std::vector<ProfileEntry>& entries);
 
 // The profile's number rules: false when the text is not a number of that kind.
 bool ParseProfileInteger(const std::string& text, long& value);

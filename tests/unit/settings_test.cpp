@@ -1,14 +1,26 @@
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "null/null_platform.h"
 #include "shell/settings.h"
+#include "shell/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -37,11 +49,57 @@ protected:
         std::ofstream out(SettingsPath, std::ios::binary);
         out << text;
     }
-    std::string FileText() {
-        std::ifstream in(SettingsPath, std::ios::binary);
+    std::string FileText() { return TextOf(SettingsPath); }
+    static std::string TextOf(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // The names in a folder, sorted: a writer must leave no temporary file behind.
+    static std::vector<std::string> NamesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static unsigned ModeOf(const fs::path& path) {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return info.st_mode & 07777;
+    }
 };
+
+// How a forked child runs a write: held to a file size limit (writes past it fail as on a full disk,
+// with SIGXFSZ ignored so that they fail instead of killing it), or, when the tests run as root, as an
+// ordinary user so that file and folder modes bind it.
+struct ChildLimits {
+    long FileSizeLimit = -1;
+    bool Unprivileged = false;
+};
+
+// Runs body in a forked child and gives its wait status: exit 0 when body gave true, 1 when false.
+int RunInChild(const std::function<bool()>& body, ChildLimits limits = {}) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        if (limits.FileSizeLimit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{static_cast<rlim_t>(limits.FileSizeLimit), static_cast<rlim_t>(limits.FileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        }
+        if (limits.Unprivileged && geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            uid_t uid = nobody ? nobody->pw_uid : 65534;
+            gid_t gid = nobody ? nobody->pw_gid : 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(4);
+        }
+        _exit(body() ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 TEST_F(SettingsFile, NoFileGivesEveryDefaultAndCreatesNothing) {
     ReadSettings();
@@ -173,7 +231,7 @@ TEST_F(SettingsFile, PathIsTheExecutablesWithItsExtensionReplaced) {
     EXPECT_EQ(SettingsPath, "quorvane.INI");
 }
 
-TEST_F(SettingsFile, OptionsAreWrittenInPlaceLeavingEveryOtherByte) {
+TEST_F(SettingsFile, OptionsAreWrittenLeavingEveryOtherByte) {
     WriteFile(
         "; Quorvane settings\r\n"
         "[Display]\r\n"
@@ -263,11 +321,218 @@ TEST_F(SettingsFile, UnwritableLocationsReportFailure) {
 }
 
 TEST_F(SettingsFile, ReadOnlyFileIsLeftAlone) {
+    // The folder would let anyone rename a new file over the old one: the file's own mode must stop it.
     WriteFile("[Display]\nX=800\n");
     fs::permissions(SettingsPath, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (std::ofstream(SettingsPath, std::ios::app)) GTEST_SKIP() << "running with rights that ignore file modes";
-    EXPECT_FALSE(WriteOptionSettings());
+    fs::permissions(Dir, fs::perms::all);
+    int status = RunInChild(WriteOptionSettings, {-1, true});
+    EXPECT_TRUE(ExitedWith(status, 1)) << status;
     EXPECT_EQ(FileText(), "[Display]\nX=800\n");
+    EXPECT_EQ(ModeOf(SettingsPath), 0444u);
+    EXPECT_EQ(NamesIn(Dir), std::vector<std::string>{"quorvane.INI"});
+}
+
+// The options of the writing tests below, and what the file holds once they are written.
+const char* const OldText = "; my settings\n[Display]\nX=1024\nY=768\nBit=32\nMODE=0\n[Game]\nCAMERA=0\nSOUND=1\n";
+const char* const NewText = "; my settings\n[Display]\nX=800\nY=600\nBit=16\nMODE=0\n[Game]\nCAMERA=1\nSOUND=0\n";
+
+void ChooseNewOptions() {
+    Settings.ScreenWidth = 800;
+    Settings.ScreenHeight = 600;
+    Settings.ColourDepth = 16;
+    Settings.FirstPerson = true;
+    Settings.SoundOn = false;
+}
+
+TEST_F(SettingsFile, AWriteReplacesTheFileWholeKeepingItsMode) {
+    WriteFile(OldText);
+    fs::permissions(SettingsPath, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ChooseNewOptions();
+    ASSERT_TRUE(WriteOptionSettings());
+    EXPECT_EQ(FileText(), NewText);
+    EXPECT_EQ(ModeOf(SettingsPath), 0640u);
+    EXPECT_EQ(NamesIn(Dir), std::vector<std::string>{"quorvane.INI"});
+}
+
+TEST_F(SettingsFile, AKillBetweenWriteAndRenameLeavesTheOldFile) {
+    WriteFile(OldText);
+    ChooseNewOptions();
+    int status = RunInChild([] {
+        BeforeWholeFileRename = [](const std::string&) { raise(SIGKILL); };
+        return WriteOptionSettings();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer never reached the rename: " << status;
+    EXPECT_EQ(FileText(), OldText);
+    ReadSettings();
+    EXPECT_EQ(Settings.ScreenWidth, 1024);
+
+    // The new text was whole before the rename, in a file of its own beside the settings.
+    std::vector<std::string> names = NamesIn(Dir);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string& leftOver = names[0] == "quorvane.INI" ? names[1] : names[0];
+    EXPECT_EQ(TextOf(Dir / leftOver), NewText);
+
+    // What a killed writer leaves behind does not stop the next write.
+    ChooseNewOptions();
+    ASSERT_TRUE(WriteOptionSettings());
+    EXPECT_EQ(FileText(), NewText);
+}
+
+TEST_F(SettingsFile, AFullDiskLeavesTheOldFileByteForByte) {
+    struct Case {
+        const char* What;
+        bool FolderTakesNewFiles;  // otherwise the file is rewritten in place
+        long FileSizeLimit;        // -1: none
+        bool Written;
+    };
+    // In place, the limit lies between the old file's size and the new text's, so that the write
+    // fails after the old bytes could already have been overwritten.
+    const std::string oldText = "[Display]\nX=1024\n";
+    const std::string newText = "[Display]\nX=800\nY=600\nBit=16\n[Game]\nCAMERA=1\nSOUND=0\n";
+    const Case cases[] = {
+        {"through a new file", true, 16, false},
+        {"through a new file, room for half", true, 30, false},
+        {"in place", false, 30, false},
+        {"in place, room for none", false, 8, false},
+        {"in place, with room", false, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::permissions(Dir, fs::perms::owner_all);
+        fs::remove(SettingsPath);
+        WriteFile(oldText);
+        // As root the child becomes an ordinary user, whom a read-only folder binds.
+        fs::permissions(SettingsPath, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+        fs::permissions(Dir, c.FolderTakesNewFiles ? fs::perms::all
+                                                    : fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                          fs::perms::group_exec | fs::perms::others_read |
+                                                          fs::perms::others_exec);
+        ChooseNewOptions();
+        int status = RunInChild(WriteOptionSettings, {c.FileSizeLimit, true});
+        EXPECT_TRUE(ExitedWith(status, c.Written ? 0 : 1)) << status;
+        EXPECT_EQ(FileText(), c.Written ? newText : oldText);
+        EXPECT_EQ(ModeOf(SettingsPath), 0666u);
+        EXPECT_EQ(NamesIn(Dir), std::vector<std::string>{"quorvane.INI"});
+    }
+}
+
+TEST_F(SettingsFile, ALinkStaysALinkAndItsTargetIsReplaced) {
+    // A relative link into another folder, reached through a second link: the new text goes beside
+    // the final target, so that the rename stays within one folder.
+    fs::create_directories(Dir / "real");
+    std::ofstream(Dir / "real" / "settings.ini", std::ios::binary) << OldText;
+    fs::create_symlink("real/settings.ini", Dir / "hop.ini");
+    fs::create_symlink("hop.ini", SettingsPath);
+    ChooseNewOptions();
+    ASSERT_TRUE(WriteOptionSettings());
+    EXPECT_TRUE(fs::is_symlink(SettingsPath));
+    EXPECT_TRUE(fs::is_symlink(Dir / "hop.ini"));
+    EXPECT_EQ(TextOf(Dir / "real" / "settings.ini"), NewText);
+    EXPECT_EQ(NamesIn(Dir / "real"), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(NamesIn(Dir), (std::vector<std::string>{"hop.ini", "quorvane.INI", "real"}));
+
+    // A link to nothing yet: the file is made where it points.
+    fs::remove(SettingsPath);
+    fs::create_symlink("real/new.ini", SettingsPath);
+    ASSERT_TRUE(WriteOptionSettings());
+    EXPECT_TRUE(fs::is_symlink(SettingsPath));
+    EXPECT_EQ(TextOf(Dir / "real" / "new.ini"), "[Display]\nX=800\nY=600\nBit=16\n[Game]\nCAMERA=1\nSOUND=0\n");
+}
+
+TEST_F(SettingsFile, NoRegularFileOrAHugeOneGivesTheDefaultsAndOneLine) {
+    struct Case {
+        const char* What;
+        std::function<void(const std::string& path)> Make;
+        const char* Reason;  // null: read as usual
+    };
+    const std::string notRegular = "is not a regular file; using the defaults";
+    const std::string tooLarge = "is larger than 1048576 bytes; using the defaults";
+    // Files at and past the limit are sparse: they cost no disk.
+    auto sized = [](uintmax_t size) {
+        return [size](const std::string& path) {
+            std::ofstream(path, std::ios::binary) << "[Display]\nX=800\n;";
+            fs::resize_file(path, size);
+        };
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }, notRegular.c_str()},
+        {"a FIFO without a writer", [](const std::string& path) { mkfifo(path.c_str(), 0644); }, notRegular.c_str()},
+        {"a link to /dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, notRegular.c_str()},
+        {"a link to /dev/urandom", [](const std::string& path) { fs::create_symlink("/dev/urandom", path); },
+         notRegular.c_str()},
+        {"one byte past the limit", sized(MaxSettingsFileBytes + 1), tooLarge.c_str()},
+        {"ten megabytes", sized(10u << 20), tooLarge.c_str()},
+        {"at the limit", sized(MaxSettingsFileBytes), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        c.Make(SettingsPath);
+        const fs::file_status before = fs::symlink_status(SettingsPath);
+        const uintmax_t sizeBefore = fs::is_regular_file(SettingsPath) ? fs::file_size(SettingsPath) : 0;
+
+        // A read that blocked would never return: the alarm ends the test run instead.
+        alarm(20);
+        Settings = GameSettings();
+        testing::internal::CaptureStderr();
+        ReadSettings();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Settings.ScreenWidth, c.Reason ? 640 : 800);
+        EXPECT_EQ(said, c.Reason ? "quorvane: settings: " + SettingsPath + " " + c.Reason + "\n" : "");
+
+        // Nor is such a file written: the options would land in no file, or in a device.
+        ChooseNewOptions();
+        EXPECT_EQ(WriteOptionSettings(), c.Reason == nullptr);
+        alarm(0);
+        EXPECT_EQ(fs::symlink_status(SettingsPath).type(), before.type());
+        if (c.Reason && fs::is_regular_file(SettingsPath)) {
+            EXPECT_EQ(fs::file_size(SettingsPath), sizeBefore);
+        }
+    }
+}
+
+TEST_F(SettingsFile, WritingTheOptionsAtOnceMatchesWritingEachKeyInTurn) {
+    // The five keys go into the file in one write, each placed as if the ones before it were already
+    // written: by the same rules as five writes of one key.
+    const char* const befores[] = {
+        nullptr,
+        "",
+        "[Display]\nX=1\n",
+        "[Game]\r\nRING=0\r\n[Display]\r\nMODE=0",
+        "[display]\ny = 5\n\n; note\n[GAME]\nsound=1\n[Display]\nX=9\n",
+        "\xEF\xBB\xBF[Other]\rk=1\r",
+        "[Display]\nX=1\nX=2\n[Game]",
+        "[Game]\n;CAMERA=1\n[Display]",
+        "orphan=1",
+        "[Display\nX=3\n[ Game ]\nTIME=1\n",
+    };
+    for (const char* before : befores) {
+        SCOPED_TRACE(before ? before : "(no file)");
+        fs::remove(SettingsPath);
+        if (before) WriteFile(before);
+        ChooseNewOptions();
+        ASSERT_TRUE(WriteProfileString(SettingsPath, "Display", "X", "800"));
+        ASSERT_TRUE(WriteProfileString(SettingsPath, "Display", "Y", "600"));
+        ASSERT_TRUE(WriteProfileString(SettingsPath, "Display", "Bit", "16"));
+        ASSERT_TRUE(WriteProfileString(SettingsPath, "Game", "CAMERA", "1"));
+        ASSERT_TRUE(WriteProfileString(SettingsPath, "Game", "SOUND", "0"));
+        const std::string oneByOne = FileText();
+
+        fs::remove(SettingsPath);
+        if (before) WriteFile(before);
+        ASSERT_TRUE(WriteOptionSettings());
+        EXPECT_EQ(FileText(), oneByOne);
+    }
+
+    // A key written twice in one go keeps one line, with the later value.
+    std::string text = "[S]\na=1\n";
+    ASSERT_TRUE(EditProfileText(text, {{"S", "k", "1"}, {"T", "k", "2"}, {"s", "K", "3"}, {"t", "K", "4"}}));
+    EXPECT_EQ(text, "[S]\na=1\nK=3\n[T]\nK=4\n");
+    // One entry that cannot be written stops them all.
+    EXPECT_FALSE(EditProfileText(text, {{"S", "a", "2"}, {"S", "b", "x\ny"}}));
+    EXPECT_EQ(text, "[S]\na=1\nK=3\n[T]\nK=4\n");
 }
 
 TEST(ProfileNumbers, IntegersAndFloats) {

@@ -1,0 +1,178 @@
+#include "shell/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+void (*BeforeWholeFileRename)(const std::string& temporaryPath) = nullptr;
+
+namespace {
+
+// Closes the descriptor it holds when it goes out of scope.
+struct Descriptor {
+    int Fd;
+    explicit Descriptor(int fd) : Fd(fd) {}
+    ~Descriptor() {
+        if (Fd >= 0) close(Fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    // A failed close can be the first news of a failed write: its result counts.
+    bool Close() {
+        int fd = Fd;
+        Fd = -1;
+        return fd < 0 || close(fd) == 0;
+    }
+};
+
+bool WriteAt(int fd, const char* data, size_t size, off_t offset) {
+    while (size > 0) {
+        ssize_t written = pwrite(fd, data, size, offset);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;  // a full disk, a file size limit, an I/O error
+        data += written;
+        size -= static_cast<size_t>(written);
+        offset += written;
+    }
+    return true;
+}
+
+// The folder part of a path, with its slash ("" for a bare name, which lives in the working folder).
+std::string FolderPrefix(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Follows symbolic links at the end of the path, so that the new text replaces what the link points
+// to and the link stays. A missing end (no file yet, or a dangling link) is where the file is made.
+bool FollowLinks(std::string path, std::string& target) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0) {
+            target = path;
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            target = path;
+            return true;
+        }
+        std::string link(4096, '\0');
+        ssize_t length = readlink(path.c_str(), &link[0], link.size());
+        if (length <= 0 || static_cast<size_t>(length) >= link.size()) return false;
+        link.resize(static_cast<size_t>(length));
+        path = link[0] == '/' ? link : FolderPrefix(path) + link;
+    }
+    return false;  // a loop of links
+}
+
+// Creates a new, empty file beside target whose name no other writer uses; -1 with errno set when
+// the folder takes no new file.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& temporary) {
+    size_t slash = target.rfind('/');
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string stem = FolderPrefix(target) + "." + name + ".new-" + std::to_string(getpid()) + "-";
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = stem + std::to_string(counter++);
+        int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Makes the rename itself survive a power cut; some file systems cannot sync a folder, which costs
+// nothing but that guarantee.
+void SyncFolderOf(const std::string& target) {
+    std::string folder = FolderPrefix(target);
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// For a folder that takes no new file. Not atomic, so written in the order that keeps the old text
+// whole when the disk fills: first the part beyond the old end (cut off again if that fails), then the
+// rest over the old bytes, which needs no new room.
+bool RewriteInPlace(Descriptor& file, const std::string& text, off_t oldSize) {
+    size_t old = static_cast<size_t>(oldSize);
+    if (text.size() > old && !WriteAt(file.Fd, text.data() + old, text.size() - old, oldSize)) {
+        [[maybe_unused]] bool cut = ftruncate(file.Fd, oldSize) == 0;
+        return false;
+    }
+    if (!WriteAt(file.Fd, text.data(), std::min(text.size(), old), 0)) return false;
+    if (text.size() < old && ftruncate(file.Fd, static_cast<off_t>(text.size())) != 0) return false;
+    return fsync(file.Fd) == 0 && file.Close();
+}
+
+}  // namespace
+
+WholeFileRead ReadWholeFile(const std::string& path, size_t maxBytes, std::string& text) {
+    Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Fd < 0) return errno == ENOENT || errno == ENOTDIR ? WholeFileRead::Missing : WholeFileRead::Unreadable;
+    struct stat info;
+    if (fstat(file.Fd, &info) != 0) return WholeFileRead::Unreadable;
+    if (!S_ISREG(info.st_mode)) return WholeFileRead::NotRegular;
+    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxBytes) return WholeFileRead::TooLarge;
+
+    // Read to the end rather than trusting the size: a file may grow meanwhile, and some report none.
+    std::string buffer;
+    buffer.reserve(static_cast<size_t>(info.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = read(file.Fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return WholeFileRead::Unreadable;
+        if (got == 0) break;
+        if (buffer.size() + static_cast<size_t>(got) > maxBytes) return WholeFileRead::TooLarge;
+        buffer.append(chunk, static_cast<size_t>(got));
+    }
+    text.swap(buffer);
+    return WholeFileRead::Read;
+}
+
+bool ReplaceWholeFile(const std::string& path, const std::string& text) {
+    std::string target;
+    if (!FollowLinks(path, target)) return false;
+    struct stat old;
+    bool exists = stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return false;
+    if (exists && !S_ISREG(old.st_mode)) return false;
+
+    // A file made read-only is left alone, though its folder would let a rename replace it. The
+    // probe opens without truncating and never blocks.
+    Descriptor inPlace(-1);
+    if (exists) {
+        inPlace.Fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (inPlace.Fd < 0) return false;
+    }
+
+    std::string temporary;
+    Descriptor file(CreateTemporary(target, exists ? 0600 : 0666, temporary));
+    if (file.Fd < 0) {
+        bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
+        return exists && folderRefuses && RewriteInPlace(inPlace, text, old.st_size);
+    }
+    inPlace.Close();
+
+    bool written = true;
+    if (exists) {
+        // Root replacing a player's file keeps it the player's; others cannot give files away and
+        // keep the file as theirs.
+        if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+            [[maybe_unused]] bool given = fchown(file.Fd, old.st_uid, old.st_gid) == 0;
+        }
+        written = fchmod(file.Fd, old.st_mode & 07777) == 0;
+    }
+    written = written && WriteAt(file.Fd, text.data(), text.size(), 0) && fsync(file.Fd) == 0;
+    written = file.Close() && written;
+    if (written && BeforeWholeFileRename) BeforeWholeFileRename(temporary);
+    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolderOf(target);
+    return true;
+}
