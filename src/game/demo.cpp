@@ -1,4 +1,5 @@
 // Demo playback from DemoList and the recorder that writes the same records while playing.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -69,19 +70,16 @@ void DemoLines::Replace(size_t i, const std::string& line) {
 void DemoLines::TakeText(std::string&& text) {
     clear();
     Text = std::move(text);
-    const char* begin = Text.data();
-    const char* end = begin + Text.size();
-    size_t lines = 0;
-    for (const char* p = begin; p < end; ++lines) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        p = lf ? lf + 1 : end;
-    }
-    Starts.reserve(lines);
-    for (const char* p = begin; p < end;) {
-        Starts.push_back(static_cast<uint32_t>(p - begin));
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        p = lf ? lf + 1 : end;
-    }
+    size_t length = Text.size();
+    if (length == 0) return;
+    // Counted first, so the starts take one allocation of exactly their size.
+    size_t lines = size_t(std::count(Text.begin(), Text.end(), '\n')) + (Text.back() != '\n');
+    Starts.resize(lines);
+    const char* bytes = Text.data();
+    uint32_t* start = Starts.data();
+    *start++ = 0;
+    for (size_t i = 0; i + 1 < length; ++i)
+        if (bytes[i] == '\n') *start++ = static_cast<uint32_t>(i + 1);
 }
 
 bool DemoLines::operator==(const std::vector<std::string>& lines) const {
