@@ -535,6 +535,40 @@ TEST_F(SettingsFile, WritingTheOptionsAtOnceMatchesWritingEachKeyInTurn) {
     EXPECT_EQ(text, "[S]\na=1\nK=3\n[T]\nK=4\n");
 }
 
+TEST_F(SettingsFile, TheReadmeExampleReadsAsWritten) {
+    // A player copies the example: every key must be found and be a number, not fall back to its
+    // default because an explanation shares its line.
+    std::ifstream readme(fs::path(SOURCE_DIR) / "README.md");
+    std::string line, example;
+    bool inSettings = false;
+    while (std::getline(readme, line)) {
+        if (line.rfind("## ", 0) == 0) inSettings = line == "## Settings";
+        if (inSettings && line.rfind("    ", 0) == 0) example += line.substr(4) + "\n";
+    }
+    ASSERT_FALSE(example.empty());
+    const char* const integers[][2] = {{"Display", "X"},        {"Display", "Y"},          {"Display", "Bit"},
+                                       {"Display", "MODE"},     {"Game", "CAMERA"},        {"Game", "SOUND"},
+                                       {"Game", "Gridsize"},    {"Game", "divistions"},    {"Game", "BoarderHeight"}};
+    for (const auto& [section, key] : integers) {
+        std::string value;
+        long number = 0;
+        EXPECT_TRUE(FindProfileValue(example, section, key, value) && ParseProfileInteger(value, number))
+            << key << "=" << value;
+    }
+    for (const char* key : {"TIME", "RING"}) {
+        std::string value;
+        float number = 0;
+        EXPECT_TRUE(FindProfileValue(example, "Game", key, value) && ParseProfileFloat(value, number))
+            << key << "=" << value;
+    }
+    WriteFile(example);
+    ReadSettings();
+    EXPECT_EQ(Settings.ScreenWidth, 640);
+    EXPECT_TRUE(Settings.FullScreen);
+    EXPECT_EQ(Settings.GridDivisions, 40.0f);
+    EXPECT_EQ(Settings.TickInterval, 1e-7f);
+}
+
 TEST(ProfileNumbers, IntegersAndFloats) {
     const std::pair<const char*, long> integers[] = {
         {"0", 0}, {"-2147483648", -2147483647L - 1}, {"2147483647", 2147483647L}, {"007", 7},
