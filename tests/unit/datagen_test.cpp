@@ -207,8 +207,10 @@ TEST_F(GeneratedData, VehicleLoadsWholeWithTheGamesLoader) {
     EXPECT_EQ(ModelVertexCount, vertices);
     // Both face trailers are used (the canopy has a material); a misread trailer loses faces.
     EXPECT_EQ(ModelFaceCount, faces);
-    EXPECT_GE(ModelFaceCount, 200);
-    EXPECT_LE(ModelFaceCount, 5000);
+    // Every triangle edge is drawn in the vehicle's colour and the chase camera sees the craft 40
+    // to 70 pixels across: tens of large faces, not hundreds of small ones.
+    EXPECT_GE(ModelFaceCount, 10);
+    EXPECT_LE(ModelFaceCount, 99);
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("Material:"), std::string::npos);
@@ -243,9 +245,10 @@ TEST_F(GeneratedData, VehicleIsCentredSitsOnTheFloorAndPointsAlongY) {
     EXPECT_LT(hi[0] - lo[0], 1.6f);
     EXPECT_NEAR(lo[0] + hi[0], 0.0f, 0.01f);
     EXPECT_NEAR(lo[1] + hi[1], 0.0f, 0.15f);
-    // Third axis up: the skirt at 0, nothing below the floor, a low craft.
+    // Third axis up: the skirt at 0, nothing below the floor, a low craft (even the fins' tips
+    // stay under about half its length).
     EXPECT_EQ(lo[2], 0.0f);
-    EXPECT_LT(hi[2], 0.6f);
+    EXPECT_LT(hi[2], 0.85f);
     // The nose is the narrow end and lies along +y.
     EXPECT_LT(frontWidth, backWidth * 0.75f);
 }

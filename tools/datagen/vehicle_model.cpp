@@ -1,10 +1,15 @@
-// The hover vehicle's mesh, built from lofted sections and written in the model file's token format.
+// The hover vehicle's mesh, written in the model file's token format.
 // Model axes: x to the right, y along the nose, z up; the craft sits on z = 0, centred on the origin.
+//
+// The game draws the mesh as a black body with every triangle edge in the vehicle's colour, and the
+// chase camera sees it 40 to 70 pixels across, always from straight behind and 11 degrees above.
+// So the craft is a handful of large faces: a wedge whose top falls towards the nose more steeply
+// than that line of sight, so that from the chase camera the tall rear panel hides the top, with a
+// sloping skirt round the sides and nose, a faceted canopy and two canted fins.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,8 +23,7 @@ struct Vec {
 
 struct Tri {
     int a, b, c;
-    bool ab, bc, ca;  // edges that belong to the shape (not the diagonal of a quad)
-    bool glass;       // canopy faces are written with a material trailer
+    bool glass;  // canopy faces are written with a material trailer
 };
 
 struct Mesh {
@@ -33,168 +37,87 @@ int AddVertex(Mesh& mesh, Vec v) {
     return int(mesh.vertices.size()) - 1;
 }
 
-void AddTri(Mesh& mesh, int a, int b, int c, bool ab = true, bool bc = true, bool ca = true) {
-    mesh.faces.push_back({a, b, c, ab, bc, ca, mesh.glass});
-}
-
-// A quad a-b-c-d (in order round its edge) as two triangles. The diagonal leans the same way as
-// its mirror image on the other side of the craft, so the wire pattern is symmetric.
-void AddQuad(Mesh& mesh, int a, int b, int c, int d) {
-    const Vec &va = mesh.vertices[size_t(a)], &vb = mesh.vertices[size_t(b)], &vc = mesh.vertices[size_t(c)], &vd = mesh.vertices[size_t(d)];
-    float centreX = va.x + vb.x + vc.x + vd.x;
-    if (centreX >= 0) {
-        AddTri(mesh, a, b, c, true, true, false);
-        AddTri(mesh, a, c, d, false, true, true);
-    } else {
-        AddTri(mesh, a, b, d, true, false, true);
-        AddTri(mesh, b, c, d, true, true, false);
-    }
-}
-
-using Ring = std::vector<int>;
-
-Ring AddRing(Mesh& mesh, const std::vector<Vec>& points) {
-    Ring ring;
-    for (const Vec& p : points) ring.push_back(AddVertex(mesh, p));
-    return ring;
-}
-
-// Joins two rings of equal size with quads; closed rings wrap round.
-void Loft(Mesh& mesh, const Ring& from, const Ring& to, bool closed) {
-    size_t n = from.size();
-    for (size_t i = 0; i + (closed ? 0 : 1) < n; ++i) {
-        size_t j = (i + 1) % n;
-        AddQuad(mesh, from[i], from[j], to[j], to[i]);
-    }
-}
-
-// Closes a ring with a fan of triangles to one point.
-void Cap(Mesh& mesh, const Ring& ring, Vec tip, bool closed) {
-    int centre = AddVertex(mesh, tip);
-    size_t n = ring.size();
-    for (size_t i = 0; i + (closed ? 0 : 1) < n; ++i) AddTri(mesh, ring[i], ring[(i + 1) % n], centre);
-}
-
-// The main hull: a wedge, high and broad behind the cockpit, tapering to a low nose. Few sections
-// and few edges: every edge is drawn as a wire, and the craft is small on the screen.
-struct HullStation {
-    float y, halfWidth, chine, top, ridge;
+// A point of the right half and its mirror image: {left, right}. Points on the centre line are one.
+struct Pair {
+    int left, right;
 };
-
-std::vector<Vec> HullSection(const HullStation& s) {
-    float w = s.halfWidth;
-    return {{-w * 0.75f, s.y, 0.04f}, {-w, s.y, s.chine},       {-w * 0.5f, s.y, s.top},  {0, s.y, s.top + s.ridge},
-            {w * 0.5f, s.y, s.top},   {w, s.y, s.chine},        {w * 0.75f, s.y, 0.04f}};
-}
-
-void BuildHull(Mesh& mesh) {
-    const HullStation stations[] = {
-        {-0.70f, 0.30f, 0.12f, 0.20f, 0.015f}, {-0.40f, 0.35f, 0.13f, 0.23f, 0.02f}, {0.05f, 0.32f, 0.12f, 0.20f, 0.02f},
-        {0.45f, 0.20f, 0.09f, 0.14f, 0.015f},  {0.80f, 0.05f, 0.05f, 0.07f, 0.005f},
-    };
-    std::vector<Ring> rings;
-    for (const HullStation& s : stations) rings.push_back(AddRing(mesh, HullSection(s)));
-    for (size_t i = 0; i + 1 < rings.size(); ++i) Loft(mesh, rings[i], rings[i + 1], true);
-    Cap(mesh, rings.back(), {0, 0.84f, 0.06f}, true);
-
-    // The tail: a shallow cone round the exhaust, few edges seen from the chase camera.
-    Cap(mesh, rings.front(), {0, -0.64f, 0.12f}, true);
-}
-
-// The cockpit canopy, an arched bubble on the hull's back.
-void BuildCanopy(Mesh& mesh) {
-    struct Station {
-        float y, halfWidth, base, height;
-    };
-    const Station stations[] = {{-0.28f, 0.12f, 0.215f, 0.06f}, {-0.04f, 0.15f, 0.205f, 0.11f}, {0.22f, 0.10f, 0.18f, 0.06f}};
-    mesh.glass = true;
-    std::vector<Ring> rings;
-    for (const Station& s : stations) {
-        std::vector<Vec> arch;
-        for (int i = 0; i <= 4; ++i) {
-            float a = 3.14159265f * float(i) / 4;
-            arch.push_back({-s.halfWidth * std::cos(a), s.y, s.base + s.height * std::sin(a)});
-        }
-        rings.push_back(AddRing(mesh, arch));
+Pair AddPair(Mesh& mesh, Vec right) {
+    if (right.x == 0) {
+        int centre = AddVertex(mesh, right);
+        return {centre, centre};
     }
-    for (size_t i = 0; i + 1 < rings.size(); ++i) Loft(mesh, rings[i], rings[i + 1], false);
-    Cap(mesh, rings.back(), {0, 0.40f, 0.15f}, false);
-    Cap(mesh, rings.front(), {0, -0.40f, 0.21f}, false);
+    int left = AddVertex(mesh, {-right.x, right.y, right.z});
+    return {left, AddVertex(mesh, right)};
+}
+
+void AddTri(Mesh& mesh, int a, int b, int c) { mesh.faces.push_back({a, b, c, mesh.glass}); }
+
+// A quad a-b-c-d (in order round its edge) as two triangles. The diagonal runs from a to c; the
+// mirrored quad on the left is given in mirrored order, so the wire pattern stays symmetric.
+void AddQuad(Mesh& mesh, int a, int b, int c, int d) {
+    AddTri(mesh, a, b, c);
+    AddTri(mesh, a, c, d);
+}
+
+// A triangle on the right and its mirror image on the left.
+void AddTriPair(Mesh& mesh, Pair a, Pair b, Pair c) {
+    AddTri(mesh, a.right, b.right, c.right);
+    AddTri(mesh, c.left, b.left, a.left);
+}
+void AddQuadPair(Mesh& mesh, Pair a, Pair b, Pair c, Pair d) {
+    AddQuad(mesh, a.right, b.right, c.right, d.right);
+    AddQuad(mesh, a.left, d.left, c.left, b.left);
+}
+
+// The wedge's top is a plane through the rear top edge and the nose of the deck; it falls 19 degrees
+// towards the nose, more steeply than the chase camera looks down.
+const float RearTopX = 0.48f, RearTopY = -0.70f, RearTopZ = 0.60f;
+const float NoseY = 0.72f, DeckZ = 0.12f;
+float TopZ(float y) { return DeckZ + (RearTopZ - DeckZ) * (NoseY - y) / (NoseY - RearTopY); }
+// The point a fraction t of the way from a to b.
+Vec Along(Vec a, Vec b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}; }
+// Half the width of the top at a point along the craft.
+float TopHalfWidth(float y) { return RearTopX * (NoseY - y) / (NoseY - RearTopY); }
+
+void BuildCraft(Mesh& mesh) {
+    // The skirt's foot on the floor and its upper edge, the deck line: an arrowhead in plan,
+    // widest at the rear.
+    const Vec footRearPoint = {0.64f, -0.80f, 0}, topRearPoint = {RearTopX, RearTopY, RearTopZ};
+    Pair footNose = AddPair(mesh, {0, 0.80f, 0});
+    Pair footRear = AddPair(mesh, footRearPoint);
+    Pair deckNose = AddPair(mesh, {0, NoseY, DeckZ});
+    // On the rear panel's side edge, so the skirt meets the panel without a step.
+    Pair deckRear = AddPair(mesh, Along(footRearPoint, topRearPoint, DeckZ / RearTopZ));
+    Pair topRear = AddPair(mesh, topRearPoint);
+
+    // The skirt, sloping in from the foot to the deck along both sides.
+    AddQuadPair(mesh, footRear, footNose, deckNose, deckRear);
+
+    // The rear panel, from the floor to the top edge, leaning forward a little: one large face,
+    // which is all the chase camera sees of the hull.
+    AddQuad(mesh, footRear.left, footRear.right, topRear.right, topRear.left);
+
+    // The flanks, from the deck line up to the top's edges, and the top itself.
+    AddTriPair(mesh, deckRear, deckNose, topRear);
+    AddTri(mesh, topRear.left, topRear.right, deckNose.left);
+
+    // The canopy: a small faceted bubble on the top, low enough to stay behind the rear panel in
+    // the chase view.
+    mesh.glass = true;
+    const float back = -0.24f, front = 0.24f, ridge = -0.06f;
+    Pair baseBack = AddPair(mesh, {0.14f, back, TopZ(back)});
+    Pair baseFront = AddPair(mesh, {0, front, TopZ(front)});
+    Pair peak = AddPair(mesh, {0, ridge, TopZ(ridge) + 0.07f});
+    AddTri(mesh, baseBack.left, baseBack.right, peak.left);
+    AddTriPair(mesh, baseBack, baseFront, peak);
     mesh.glass = false;
-}
 
-// A side pod: an engine nacelle with a pointed front and a recessed nozzle, joined to the hull by
-// a swept wing, and a fin standing on its tail. side is -1 (left) or 1 (right).
-void BuildPod(Mesh& mesh, float side) {
-    const float cx = 0.51f * side, cz = 0.13f;
-    struct Station {
-        float y, radius;
-    };
-    const Station stations[] = {{-0.60f, 0.09f}, {0.10f, 0.09f}, {0.30f, 0.065f}};
-    const int sides = 6;
-    auto section = [&](float y, float radius) {
-        std::vector<Vec> points;
-        for (int i = 0; i < sides; ++i) {
-            float a = 6.2831853f * float(i) / sides + 3.14159265f / sides;
-            points.push_back({cx + radius * std::cos(a) * side, y, cz + radius * std::sin(a)});
-        }
-        return points;
-    };
-    std::vector<Ring> rings;
-    for (const Station& s : stations) rings.push_back(AddRing(mesh, section(s.y, s.radius)));
-    for (size_t i = 0; i + 1 < rings.size(); ++i) Loft(mesh, rings[i], rings[i + 1], true);
-    Cap(mesh, rings.back(), {cx, 0.46f, cz}, true);
-    Cap(mesh, rings.front(), {cx, -0.55f, cz}, true);  // the nozzle, a hollow cone
-
-    // The wing: a thin slab from the hull's flank to the pod, its front edge swept back.
-    auto slab = [&](float x, float yFront, float yBack, float z) {
-        return std::vector<Vec>{{x * side, yBack, z}, {x * side, yFront, z}};
-    };
-    Ring wingTopInner = AddRing(mesh, slab(0.30f, 0.05f, -0.52f, 0.15f));
-    Ring wingTopOuter = AddRing(mesh, slab(0.44f, -0.18f, -0.52f, 0.15f));
-    Ring wingLowInner = AddRing(mesh, slab(0.30f, 0.05f, -0.52f, 0.11f));
-    Ring wingLowOuter = AddRing(mesh, slab(0.44f, -0.18f, -0.52f, 0.11f));
-    AddQuad(mesh, wingTopInner[0], wingTopInner[1], wingTopOuter[1], wingTopOuter[0]);
-    AddQuad(mesh, wingLowInner[0], wingLowOuter[0], wingLowOuter[1], wingLowInner[1]);
-    AddQuad(mesh, wingTopInner[1], wingLowInner[1], wingLowOuter[1], wingTopOuter[1]);  // swept front edge
-    AddQuad(mesh, wingTopInner[0], wingTopOuter[0], wingLowOuter[0], wingLowInner[0]);  // trailing edge
-
-    // The fin: a thin swept blade, canted outwards.
-    const float half = 0.012f;
-    auto blade = [&](float offset) {
-        return std::vector<Vec>{{cx + offset * side, -0.58f, cz + 0.08f},
-                                {cx + offset * side, -0.30f, cz + 0.08f},
-                                {cx + (0.07f + offset) * side, -0.57f, cz + 0.30f},
-                                {cx + (0.07f + offset) * side, -0.68f, cz + 0.30f}};
-    };
-    Ring outer = AddRing(mesh, blade(half)), inner = AddRing(mesh, blade(-half));
-    AddQuad(mesh, outer[0], outer[1], outer[2], outer[3]);
-    AddQuad(mesh, inner[0], inner[3], inner[2], inner[1]);
-    Loft(mesh, outer, inner, true);
-}
-
-// The skirt: a flat plate on the floor, an arrow-shaped outline that reaches past the hull and
-// the pods, its rim sloping in.
-void BuildSkirt(Mesh& mesh) {
-    // Outline of the right half, nose to tail; the left half mirrors it.
-    const Vec half[] = {{0.00f, 0.86f, 0}, {0.22f, 0.62f, 0}, {0.48f, 0.34f, 0}, {0.66f, 0.16f, 0},
-                        {0.66f, -0.52f, 0}, {0.54f, -0.72f, 0}, {0.20f, -0.76f, 0}};
-    std::vector<Vec> outline;
-    for (const Vec& v : half) outline.push_back(v);
-    for (int i = int(std::size(half)) - 1; i >= 1; --i) outline.push_back({-half[i].x, half[i].y, 0});
-    // Close the tail across the centre line.
-    outline.insert(outline.begin() + std::size(half), {0.0f, -0.76f, 0});
-
-    auto scaled = [&](float k, float z) {
-        std::vector<Vec> points;
-        for (const Vec& v : outline) points.push_back({v.x * k, v.y * k, z});
-        return points;
-    };
-    Ring foot = AddRing(mesh, scaled(1.0f, 0.0f));
-    Ring deck = AddRing(mesh, scaled(0.96f, 0.045f));
-    Loft(mesh, foot, deck, true);
-    Cap(mesh, deck, {0, 0, 0.045f}, true);
-    Cap(mesh, foot, {0, 0, 0.0f}, true);
+    // Two fins standing on the top's edges at the rear, swept back and canted a little outwards:
+    // thin blades, drawn from both sides.
+    const float root = -0.30f;
+    Pair finRoot = AddPair(mesh, {TopHalfWidth(root), root, TopZ(root)});
+    Pair finTip = AddPair(mesh, {0.54f, -0.80f, 0.82f});
+    AddTriPair(mesh, topRear, finRoot, finTip);
 }
 
 std::string Number(float value) {
@@ -208,11 +131,7 @@ std::string Number(float value) {
 
 bool WriteVehicleModel(const std::string& gameDir) {
     Mesh mesh;
-    BuildSkirt(mesh);
-    BuildHull(mesh);
-    BuildCanopy(mesh);
-    BuildPod(mesh, -1);
-    BuildPod(mesh, 1);
+    BuildCraft(mesh);
 
     std::string path = gameDir + "/Data/Vehical.model";
     std::ofstream out(path, std::ios::trunc);
@@ -227,8 +146,7 @@ bool WriteVehicleModel(const std::string& gameDir) {
     out << "Face list:\n";
     for (size_t i = 0; i < mesh.faces.size(); ++i) {
         const Tri& f = mesh.faces[i];
-        out << "Face " << i << ":    A:" << f.a << " B:" << f.b << " C:" << f.c << " AB:" << int(f.ab) << " BC:" << int(f.bc)
-            << " CA:" << int(f.ca) << "\n";
+        out << "Face " << i << ":    A:" << f.a << " B:" << f.b << " C:" << f.c << " AB:1 BC:1 CA:1\n";
         if (f.glass) out << "Material: \"Canopy\"\n";
         out << "Smoothing:  1\n";
     }
