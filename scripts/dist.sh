@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make dist: the release archive quorvane-VERSION-linux-ARCH.tar.gz, holding the game folder, the
 # launcher, the desktop entry and the icons as the build's install rules lay them out, the README,
-# and install.sh and uninstall.sh, which put the game into a prefix and take it out again.
+# and install.sh and uninstall.sh, which put the game into a prefix and take it out again. The
+# executables are stripped of their debugging information.
 # Usage: dist.sh BUILD_DIR [OUT_DIR]   (OUT_DIR: where the archive goes; default BUILD_DIR)
 set -euo pipefail
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 BUILD_DIR [OUT_DIR]" >&2; exit 2; }
@@ -13,7 +14,7 @@ name=quorvane-$version-linux-$(uname -m)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-if ! cmake --install "$build" --prefix "$stage/$name" >"$stage/cmake-install.log" 2>&1; then
+if ! cmake --install "$build" --prefix "$stage/$name" --strip >"$stage/cmake-install.log" 2>&1; then
   cat "$stage/cmake-install.log" >&2
   echo "dist: cmake --install $build failed" >&2
   exit 1
