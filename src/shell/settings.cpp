@@ -50,106 +50,136 @@ bool SameName(const std::string& text, size_t begin, size_t end, const std::stri
     return true;
 }
 
-enum LineKind { SectionLine, EntryLine };
+enum LineKind { OtherLine, SectionLine, EntryLine };
 
-// A section header or an entry of a profile, as places in its text; blank lines, comments and broken
-// headers are never looked up, so they are not kept. The line runs from Start to End, its line end (if
-// any) from End to Next.
+// One line of a profile, as places in its text: it runs from Start to End, its line end (if any) from
+// End to Next. Blank lines, comments and broken headers are OtherLine.
 struct ProfileLine {
     size_t Start = 0, End = 0, Next = 0;
-    LineKind Kind = EntryLine;
+    LineKind Kind = OtherLine;
     size_t NameBegin = 0, NameEnd = 0;    // section name or key, trimmed
     size_t ValueBegin = 0, ValueEnd = 0;  // entries: the text after the first "=", trimmed, quotes removed
 };
 
-// Splits a profile into lines the way the Windows profile functions see them: CR LF, LF and a
-// lone CR all end a line; a UTF-8 byte-order mark before the first line is skipped.
-std::vector<ProfileLine> ParseProfile(const std::string& text) {
-    std::vector<ProfileLine> lines;
-    size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    while (pos < text.size()) {
-        ProfileLine line;
-        line.Start = pos;
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        line.End = end;
-        line.Next = end;
-        if (end < text.size()) {
-            line.Next = end + 1;
-            if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') line.Next = end + 2;
-        }
-        pos = line.Next;
+// Where a profile's first line starts: a UTF-8 byte-order mark before it is skipped.
+size_t FirstLineStart(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
 
-        size_t begin = line.Start;
-        TrimRange(text, begin, end);
-        if (begin == end || text[begin] == ';') continue;
-        if (text[begin] == '[') {
-            size_t close = text.rfind(']', end - 1);
-            if (close == std::string::npos || close < begin) continue;  // a broken header names no section
-            line.Kind = SectionLine;
-            line.NameBegin = begin + 1;
-            line.NameEnd = close;
-            TrimRange(text, line.NameBegin, line.NameEnd);
-        } else {
-            line.Kind = EntryLine;
-            // Looked for within the line only: a file without any "=" must not cost a search per line.
-            size_t equals = static_cast<size_t>(std::find(text.begin() + begin, text.begin() + end, '=') - text.begin());
-            line.NameBegin = begin;
-            line.NameEnd = equals;
-            TrimRange(text, line.NameBegin, line.NameEnd);
-            line.ValueBegin = line.ValueEnd = end;  // a key without "=" has an empty value
-            if (equals < end) {
-                line.ValueBegin = equals + 1;
-                TrimRange(text, line.ValueBegin, line.ValueEnd);
-                char first = line.ValueEnd - line.ValueBegin >= 2 ? text[line.ValueBegin] : '\0';
-                if ((first == '"' || first == '\'') && text[line.ValueEnd - 1] == first) {
-                    ++line.ValueBegin;
-                    --line.ValueEnd;
+// The line that starts at pos, the way the Windows profile functions see it: CR LF, LF and a lone CR
+// all end a line.
+ProfileLine LineAt(const std::string& text, size_t pos) {
+    ProfileLine line;
+    line.Start = pos;
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    line.End = end;
+    line.Next = end;
+    if (end < text.size()) {
+        line.Next = end + 1;
+        if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') line.Next = end + 2;
+    }
+
+    size_t begin = line.Start;
+    TrimRange(text, begin, end);
+    if (begin == end || text[begin] == ';') return line;
+    if (text[begin] == '[') {
+        size_t close = text.rfind(']', end - 1);
+        if (close == std::string::npos || close < begin) return line;  // a broken header names no section
+        line.Kind = SectionLine;
+        line.NameBegin = begin + 1;
+        line.NameEnd = close;
+        TrimRange(text, line.NameBegin, line.NameEnd);
+        return line;
+    }
+    line.Kind = EntryLine;
+    // Looked for within the line only: a file without any "=" must not cost a search per line.
+    size_t equals = static_cast<size_t>(std::find(text.begin() + begin, text.begin() + end, '=') - text.begin());
+    line.NameBegin = begin;
+    line.NameEnd = equals;
+    TrimRange(text, line.NameBegin, line.NameEnd);
+    line.ValueBegin = line.ValueEnd = end;  // a key without "=" has an empty value
+    if (equals < end) {
+        line.ValueBegin = equals + 1;
+        TrimRange(text, line.ValueBegin, line.ValueEnd);
+        char first = line.ValueEnd - line.ValueBegin >= 2 ? text[line.ValueBegin] : '\0';
+        if ((first == '"' || first == '\'') && text[line.ValueEnd - 1] == first) {
+            ++line.ValueBegin;
+            --line.ValueEnd;
+        }
+    }
+    return line;
+}
+
+// Where a key sits in a profile by the reading rules: in the first section of its name, its first
+// entry; and the last entry of that section (or its header, when it has none), after which a missing
+// key is added.
+struct KeyPlace {
+    std::string Section, Key;  // trimmed
+    bool SectionFound = false, KeyFound = false;
+    ProfileLine KeyLine, LastLine;
+    bool Inside = false;  // the scan is in the key's section
+};
+
+// Finds every key's place in one pass over the text, keeping nothing per line: the cost of a large
+// file is the time to look at it once.
+void LocateKeys(const std::string& text, std::vector<KeyPlace>& places) {
+    for (size_t pos = FirstLineStart(text); pos < text.size();) {
+        const ProfileLine line = LineAt(text, pos);
+        pos = line.Next;
+        if (line.Kind == SectionLine) {
+            for (KeyPlace& place : places) {
+                place.Inside = !place.SectionFound && SameName(text, line.NameBegin, line.NameEnd, place.Section);
+                if (!place.Inside) continue;
+                place.SectionFound = true;
+                place.LastLine = line;
+            }
+        } else if (line.Kind == EntryLine) {
+            for (KeyPlace& place : places) {
+                if (!place.Inside) continue;
+                place.LastLine = line;
+                if (!place.KeyFound && SameName(text, line.NameBegin, line.NameEnd, place.Key)) {
+                    place.KeyFound = true;
+                    place.KeyLine = line;
                 }
             }
         }
-        lines.push_back(line);
     }
-    return lines;
 }
 
-// Index of the first section line of that name, or -1.
-int FindSection(const std::string& text, const std::vector<ProfileLine>& lines, const std::string& section) {
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].Kind == SectionLine && SameName(text, lines[i].NameBegin, lines[i].NameEnd, section))
-            return static_cast<int>(i);
-    return -1;
+KeyPlace PlaceOf(const std::string& section, const std::string& key) {
+    KeyPlace place;
+    place.Section = Trim(section);
+    place.Key = Trim(key);
+    return place;
 }
 
-// Index of the first entry of that key in the section that starts at line sectionIndex, or -1.
-int FindKey(const std::string& text, const std::vector<ProfileLine>& lines, int sectionIndex, const std::string& key) {
-    for (size_t i = sectionIndex + 1; i < lines.size() && lines[i].Kind != SectionLine; ++i)
-        if (SameName(text, lines[i].NameBegin, lines[i].NameEnd, key)) return static_cast<int>(i);
-    return -1;
+std::string ValueAt(const std::string& text, const KeyPlace& place) {
+    const ProfileLine& line = place.KeyLine;
+    return text.substr(line.ValueBegin, std::min(line.ValueEnd - line.ValueBegin, MaxValueLength));
 }
 
-// Index of the last entry of the section that starts at line sectionIndex, or of its header.
-int LastEntryOf(const std::vector<ProfileLine>& lines, int sectionIndex) {
-    size_t last = sectionIndex;
-    while (last + 1 < lines.size() && lines[last + 1].Kind != SectionLine) ++last;
-    return static_cast<int>(last);
-}
-
-// A profile read and split once, for looking up any number of keys.
-struct ParsedProfile {
+// The settings, looked up in one pass over the file's text.
+struct SettingsProfile {
+    static constexpr const char* Keys[][2] = {
+        {"Display", "X"},        {"Display", "Y"},          {"Display", "Bit"},    {"Display", "MODE"},
+        {"Game", "Gridsize"},    {"Game", "divistions"},    {"Game", "BoarderHeight"}, {"Game", "CAMERA"},
+        {"Game", "SOUND"},       {"Game", "TIME"},          {"Game", "RING"},
+    };
     const std::string& Text;
-    std::vector<ProfileLine> Lines;
+    std::vector<KeyPlace> Places;
 
-    explicit ParsedProfile(const std::string& text) : Text(text), Lines(ParseProfile(text)) {}
+    explicit SettingsProfile(const std::string& text) : Text(text) {
+        for (const auto& key : Keys) Places.push_back(PlaceOf(key[0], key[1]));
+        LocateKeys(text, Places);
+    }
 
-    bool Find(const std::string& section, const std::string& key, std::string& value) const {
-        int sectionIndex = FindSection(Text, Lines, Trim(section));
-        if (sectionIndex < 0) return false;
-        int keyIndex = FindKey(Text, Lines, sectionIndex, Trim(key));
-        if (keyIndex < 0) return false;
-        const ProfileLine& line = Lines[keyIndex];
-        value = Text.substr(line.ValueBegin, std::min(line.ValueEnd - line.ValueBegin, MaxValueLength));
-        return true;
+    bool Find(const char* section, const char* key, std::string& value) const {
+        for (const KeyPlace& place : Places)
+            if (place.Section == section && place.Key == key) {
+                if (!place.KeyFound) return false;
+                value = ValueAt(Text, place);
+                return true;
+            }
+        return false;
     }
 
     long Integer(const char* section, const char* key, long fallback) const {
@@ -244,7 +274,11 @@ std::string SettingsPathFor(const std::string& executablePath) {
 
 bool FindProfileValue(const std::string& text, const std::string& section, const std::string& key,
                       std::string& value) {
-    return ParsedProfile(text).Find(section, key, value);
+    std::vector<KeyPlace> places = {PlaceOf(section, key)};
+    LocateKeys(text, places);
+    if (!places[0].KeyFound) return false;
+    value = ValueAt(text, places[0]);
+    return true;
 }
 
 bool ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
@@ -260,8 +294,11 @@ bool EditProfileText(std::string& text, const std::vector<ProfileEntry>& entries
     // Each write is placed as if the ones before it had already been made: a key added to a section
     // goes after the keys this batch added there before it, and a section missing from the file is
     // added once, at the end, in the order the writes first name it.
-    const std::vector<ProfileLine> lines = ParseProfile(text);
+    std::vector<KeyPlace> places;
+    for (const ProfileEntry& entry : entries) places.push_back(PlaceOf(entry.Section, entry.Key));
+    LocateKeys(text, places);
     struct LineEdit {
+        ProfileLine Where;
         bool Replaced = false;
         std::string Line;
         std::vector<AddedLine> After;
@@ -270,33 +307,34 @@ bool EditProfileText(std::string& text, const std::vector<ProfileEntry>& entries
         std::string Header, Name;
         std::vector<AddedLine> Lines;
     };
-    std::map<int, LineEdit> edits;
+    std::map<size_t, LineEdit> edits;  // by where the line starts
     std::vector<AddedSection> addedSections;
-    for (const ProfileEntry& entry : entries) {
-        const std::string section = Trim(entry.Section), key = Trim(entry.Key), line = key + "=" + entry.Value;
-        int sectionIndex = FindSection(text, lines, section);
-        if (sectionIndex >= 0) {
-            int keyIndex = FindKey(text, lines, sectionIndex, key);
-            if (keyIndex >= 0) {
-                edits[keyIndex].Replaced = true;
-                edits[keyIndex].Line = line;
-            } else {
-                AddLine(edits[LastEntryOf(lines, sectionIndex)].After, key, line);
-            }
-            continue;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const KeyPlace& place = places[i];
+        const std::string line = place.Key + "=" + entries[i].Value;
+        if (place.KeyFound) {
+            LineEdit& edit = edits[place.KeyLine.Start];
+            edit.Where = place.KeyLine;
+            edit.Replaced = true;
+            edit.Line = line;
+        } else if (place.SectionFound) {
+            LineEdit& edit = edits[place.LastLine.Start];
+            edit.Where = place.LastLine;
+            AddLine(edit.After, place.Key, line);
+        } else {
+            auto added = std::find_if(addedSections.begin(), addedSections.end(),
+                                      [&](const AddedSection& s) { return SameName(s.Name, place.Section); });
+            if (added == addedSections.end()) added = addedSections.insert(added, {entries[i].Section, place.Section, {}});
+            AddLine(added->Lines, place.Key, line);
         }
-        auto added = std::find_if(addedSections.begin(), addedSections.end(),
-                                  [&](const AddedSection& s) { return SameName(s.Name, section); });
-        if (added == addedSections.end()) added = addedSections.insert(added, {entry.Section, section, {}});
-        AddLine(added->Lines, key, line);
     }
 
     const std::string eol = LineEndOf(text);
     std::string result;
     result.reserve(text.size() + 256);
     size_t copied = 0;  // text before this place is in the result
-    for (const auto& [index, edit] : edits) {
-        const ProfileLine& line = lines[index];
+    for (const auto& [start, edit] : edits) {
+        const ProfileLine& line = edit.Where;
         if (edit.Replaced) {
             result.append(text, copied, line.Start - copied);
             result += edit.Line;
@@ -399,7 +437,7 @@ void ReadSettings() {
     if (SettingsPath.empty()) SettingsPath = SettingsPathFor(ExecutablePath());
     std::string text;
     ReadProfileFile(SettingsPath, text, true);
-    const ParsedProfile profile(text);
+    const SettingsProfile profile(text);
     const GameSettings defaults;
     Settings.ScreenWidth = static_cast<int>(profile.Integer("Display", "X", defaults.ScreenWidth));
     Settings.ScreenHeight = static_cast<int>(profile.Integer("Display", "Y", defaults.ScreenHeight));
