@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "opponent/opponent.h"
 #include "render/render.h"
+#include "shell/frame_pacing.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/messages.h"
@@ -54,7 +55,27 @@ void PumpPlatformEvents() {
 }
 
 int32_t MillisecondClock() { return NullPlatform.Clock; }
-void PresentFrame() { ++NullPlatform.Presents; }
+
+void PresentFrame() {
+    ++NullPlatform.Presents;
+    if (!NullPlatform.TimeRuns) return;
+    const int64_t period = 1000000 / NullPlatform.RefreshRate;
+    NullPlatform.Now += FrameWaitAfterSwap(NullPlatform.Now, period, NullPlatform.NextFrameDue);
+    NullPlatform.Clock = QuantisedClock(static_cast<uint64_t>(NullPlatform.Now / 1000));
+}
+
+int PresentedFrames() { return NullPlatform.Presents; }
+
+void WaitForNextFrame() {
+    ++NullPlatform.FrameWaits;
+    if (!NullPlatform.TimeRuns) return;
+    // Whole milliseconds, as the real wait sleeps.
+    uint64_t milliseconds = static_cast<uint64_t>(NullPlatform.Now / 1000);
+    milliseconds += static_cast<uint64_t>(MillisecondsToNextTick(milliseconds));
+    NullPlatform.Now = static_cast<int64_t>(milliseconds) * 1000;
+    NullPlatform.Clock = QuantisedClock(static_cast<uint64_t>(NullPlatform.Now / 1000));
+}
+
 int ReadCursorX() { return 160 + NullPlatform.CursorTravelX; }
 
 void CentreCursor() {

@@ -15,6 +15,15 @@ struct NullPlatformState {
     bool AsyncKeys[256] = {};           // AsyncKeyDown by virtual-key code
     std::vector<Message> PendingEvents; // moved into the message queue by PumpPlatformEvents
     int Presents = 0;                   // PresentFrame calls
+    int FrameWaits = 0;                 // WaitForNextFrame calls
+
+    // Time that runs as on the real platform, for the pacing tests: PresentFrame waits for the
+    // frame's due time at the display's rate and WaitForNextFrame for the clock's next tick, both
+    // moving Now on; Clock follows Now. Off: time moves only when a test moves Clock.
+    bool TimeRuns = false;
+    int RefreshRate = 60;       // frames a second
+    int64_t Now = 0;            // microseconds
+    int64_t NextFrameDue = 0;   // microseconds; 0 before the first frame
     int CursorCentrings = 0;            // CentreCursor calls
     int DrawSceneCalls = 0;
 

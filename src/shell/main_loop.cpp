@@ -47,7 +47,11 @@ void RunFrame() {
 void LoopPass() {
     Message message;
     if (!PeekGameMessage(message)) {
+        int presented = PresentedFrames();
         RunFrame();
+        // Between two ticks of the clock a fade has nothing new to show: rather than draw the same
+        // picture again at once, sleep until the next tick can change it.
+        if (PresentedFrames() == presented && !Loop.QuitRequested) WaitForNextFrame();
         return;
     }
     if (message.Id == WM_QUIT) {

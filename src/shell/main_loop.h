@@ -22,8 +22,8 @@ extern LoopState Loop;
 // status. Called by main.
 int RunGame();
 
-// One pass of the main loop: takes one pending message, or runs one frame when none is pending.
-// Called by RunGame and by tests.
+// One pass of the main loop: takes one pending message, or runs one frame when none is pending;
+// after a frame that presented nothing it waits for the next tick. Called by RunGame and by tests.
 void LoopPass();
 
 // One frame: frame timer, DrawScene, title countdown, UpdateGame, animation tick.

@@ -72,6 +72,15 @@ int32_t MillisecondClock();
 // the frames to the display. Called by UpdateGame, AnimationTick and the loading frame.
 void PresentFrame();
 
+// How many times PresentFrame has been called since start. The main loop compares it across a
+// frame to tell whether the frame presented anything.
+int PresentedFrames();
+
+// Sleeps until the millisecond clock's next tick; an input or window event that becomes a message
+// ends the wait at once. Called by the main loop after a frame that presented nothing, so that
+// such frames do not spin.
+void WaitForNextFrame();
+
 // The cursor's x in screen pixels as the game sees it: 160 plus the mouse travel since the last
 // CentreCursor. Read by mouse steering.
 int ReadCursorX();

@@ -25,8 +25,11 @@ constexpr int FallbackRefreshRate = 60;
 int CursorTravelX = 0;    // relative mouse travel since the last CentreCursor
 bool WantMouseCapture = false;  // the window has the focus: the pointer should be ours
 int64_t NextFrameDue = 0; // microseconds on the performance counter; 0 before the first frame
+int FramesSwapped = 0;    // PresentFrame calls
+unsigned MessagesPosted = 0;  // ends a frame's wait when it moves
 
 void Post(unsigned id, uint32_t wParam = 0, uint32_t lParam = 0) {
+    ++MessagesPosted;
     Message message;
     message.Id = id;
     message.WParam = wParam;
@@ -172,23 +175,6 @@ bool IsInvisibleDriver(const char* driver) {
 
 MessageBoxFunction ShowMessageBox = ShowSdlMessageBox;
 
-int32_t QuantisedClock(uint64_t milliseconds) {
-    uint64_t tick = milliseconds * ClockTicksPerSecond / 1000;
-    uint64_t value = tick * 1000 / ClockTicksPerSecond;
-    return static_cast<int32_t>(static_cast<uint32_t>(value));  // a 32-bit count wraps, as on Windows
-}
-
-int64_t FrameWaitAfterSwap(int64_t now, int64_t framePeriod, int64_t& nextDue) {
-    // The first frame, and a frame late by a whole period or more, start the cadence afresh.
-    if (nextDue == 0 || now >= nextDue + framePeriod) {
-        nextDue = now + framePeriod;
-        return 0;
-    }
-    int64_t wait = nextDue > now ? nextDue - now : 0;
-    nextDue += framePeriod;
-    return wait;
-}
-
 bool InitPlatform() {
     const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
     // A second close request for the same window must not turn into a quit of its own.
@@ -251,6 +237,7 @@ void PumpPlatformEvents() {
 int32_t MillisecondClock() { return QuantisedClock(SDL_GetTicks64()); }
 
 void PresentFrame() {
+    ++FramesSwapped;
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     if (!window) return;
     SDL_GL_SwapWindow(window);
@@ -258,6 +245,23 @@ void PresentFrame() {
     int64_t period = 1000000 / RefreshRateOf(window);
     int64_t wait = FrameWaitAfterSwap(Microseconds(), period, NextFrameDue);
     if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
+}
+
+int PresentedFrames() { return FramesSwapped; }
+
+void WaitForNextFrame() {
+    // Not until the frame's due time: the frame after a present already runs in its own slot, and
+    // a frame drawn in a later slot before the tick would show the same picture again.
+    uint64_t start = SDL_GetTicks64();
+    uint64_t deadline = start + static_cast<uint64_t>(MillisecondsToNextTick(start));
+    // Only an event that becomes a message ends the wait early: the pointer's travel, for one,
+    // waits for the frame that reads it.
+    for (uint64_t now = start; now < deadline; now = SDL_GetTicks64()) {
+        if (!SDL_WaitEventTimeout(nullptr, static_cast<int>(deadline - now))) return;
+        unsigned posted = MessagesPosted;
+        PumpPlatformEvents();
+        if (MessagesPosted != posted) return;
+    }
 }
 
 int ReadCursorX() { return 160 + CursorTravelX; }
