@@ -10,6 +10,10 @@
 
 #include <unistd.h>
 
+#ifdef QUORVANE_XLIB
+#include <X11/Xlib.h>
+#endif
+
 #include "shell/messages.h"
 #include "shell/platform.h"
 #include "shell/platform_sdl.h"
@@ -41,11 +45,11 @@ uint32_t PackWords(int low, int high) {
     return (static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16);
 }
 
-// Keys pressed with Alt held are system keys, which the window procedure leaves to the default
-// handling (Alt+F4 closes).
+// F10 and the keys pressed with Alt held are system keys, which the window procedure leaves to
+// the default handling (Alt+F4 closes); they are no key press of the game's.
 void PostKey(const SDL_KeyboardEvent& key) {
     int virtualKey = VirtualKeyFor(key.keysym.sym, key.keysym.scancode);
-    bool system = (key.keysym.mod & KMOD_ALT) != 0;
+    bool system = (key.keysym.mod & KMOD_ALT) != 0 || key.keysym.sym == SDLK_F10;
     if (key.type == SDL_KEYDOWN)
         Post(system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uint32_t>(virtualKey));
     else
@@ -166,6 +170,25 @@ int ShowSdlMessageBox(const char* text, const char* caption, unsigned flags) {
     return answer;
 }
 
+#ifdef QUORVANE_XLIB
+// The X server has gone (or dropped our connection). Xlib's own handler would call exit, whose
+// clean-up (SDL_Quit) then waits for ever on the dead connection: end here, at once.
+int EndOnLostDisplay(Display*) {
+    static const char line[] = "Quorvane: the connection to the display was lost\n";
+    ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+    (void)written;
+    _exit(1);
+}
+#endif
+
+// SDL's X11 video speaks through Xlib, whose handler of a lost connection is process-wide.
+void EndGameWhenTheDisplayIsLost() {
+#ifdef QUORVANE_XLIB
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11") XSetIOErrorHandler(EndOnLostDisplay);
+#endif
+}
+
 bool IsInvisibleDriver(const char* driver) {
     std::string name = driver ? driver : "";
     return name == "offscreen" || name == "dummy";
@@ -201,6 +224,7 @@ bool InitPlatform() {
     }
     // Whatever way the process ends, SDL puts the desktop's display mode back.
     std::atexit(SDL_Quit);
+    EndGameWhenTheDisplayIsLost();
     return true;
 }
 

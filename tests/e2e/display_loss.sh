@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The X server dies under the game, once in the main menu and once in play: the game must end at
+# once (not hang, not spin) with status 1 and one line on standard error. Each run gets an X server
+# of its own, since this test kills it.
+# Arguments: the game folder (executable and data) and the source folder.
+set -euo pipefail
+source "$(dirname "$0")/lib/game.bash"
+
+xvfb_pid=""
+xvfb_number=""
+
+# Starts a virtual X server of our own and points DISPLAY at it.
+start_own_display() {
+  for n in $(seq 160 220); do
+    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+    # -noreset: a server that resets when its last client leaves refuses the game meanwhile.
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 50); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        xvfb_number=$n
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  done
+  echo "FAIL: could not start a virtual X server" >&2
+  exit 1
+}
+
+# Kills our X server as a crash would; the lock and socket it leaves behind are ours to remove.
+kill_own_display() {
+  [ -n "$xvfb_pid" ] || return 0
+  kill -KILL "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  rm -f "/tmp/.X${xvfb_number}-lock" "/tmp/.X11-unix/X${xvfb_number}"
+  xvfb_pid=""
+}
+
+e2e_before_cleanup() { kill_own_display; }
+
+start_own_display
+e2e_init "$@"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Kills the display and checks how the game ends: within three seconds (a second is the aim; the
+# rest is slack for a loaded machine), status 1, one line on standard error.
+expect_end_on_lost_display() {
+  local where=$1
+  alive
+  local start
+  start=$(now_ms)
+  kill_own_display
+  for _ in $(seq 1 60); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  local took=$(($(now_ms) - start))
+  if kill -0 "$game_pid" 2>/dev/null; then
+    fail "the game was still running ${took} ms after its display died ($where)"
+  fi
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" = 1 ] || fail "exit status $status after the display died ($where), not 1"
+  [ "$(wc -l <"$work/stderr")" = 1 ] || fail "standard error holds $(wc -l <"$work/stderr") lines, not one ($where)"
+  grep -q "display" "$work/stderr" || fail "the line on standard error does not name the display ($where)"
+  echo "ended ${took} ms after the display died ($where): $(cat "$work/stderr")"
+}
+
+# In the main menu.
+start_game '[Display]\nMODE=0\n'
+find_window
+sleep 3  # the title fades, then the menu
+expect_end_on_lost_display "main menu"
+
+# In play: "Play" is the first item; the countdown runs.
+start_own_display
+start_game '[Display]\nMODE=0\n'
+find_window
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 3
+xdotool keydown Return
+sleep 0.1
+xdotool keyup Return
+sleep 4  # the menu fades out, the arena fades in and builds itself up
+expect_end_on_lost_display "play"
+
+echo "PASS: display_loss"
