@@ -161,6 +161,17 @@ void AnimationTick() {
     }
 }
 
+bool CountdownBeeps(float introClock) {
+    return introClock == 150 || introClock == 200 || introClock == 250 || introClock == 280;
+}
+
+void SoundCountdownBeep() {
+    if (Game.IntroClock < Game.LastBeepClock) Game.LastBeepClock = -1;
+    if (!CountdownBeeps(Game.IntroClock) || Game.IntroClock == Game.LastBeepClock) return;
+    Game.LastBeepClock = Game.IntroClock;
+    PlayPositionalEffect("beep.wav");
+}
+
 void ApplyStartValues() {
     Game.CameraPitch = 20.0f;
     Game.CameraYaw = 45.0f;

@@ -111,6 +111,9 @@ void ResizeView(int, int) {}
 
 bool DrawScene() {
     ++NullPlatform.DrawSceneCalls;
+    // The play scene's one effect on the game: the countdown beep (a demo shows no countdown).
+    int state = Game.GameState;
+    if (state == Playing || state == EnteringPlay || state == LeavingPlay) SoundCountdownBeep();
     return true;
 }
 

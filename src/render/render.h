@@ -26,9 +26,6 @@ int ShownCount(int count, float brightness);
 // gets its further translation along z. Used by the play scene.
 const char* CountdownText(float introClock, float* zOffset);
 
-// True at the match-clock values that start "beep.wav" (150, 200, 250, 280).
-bool CountdownBeeps(float introClock);
-
 // Draws the frame for GameState into the back buffer; never presents. Always true. Called by the
 // main loop while the window is active.
 bool DrawScene();

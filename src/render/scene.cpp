@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "audio/audio.h"
 #include "display/font.h"
 #include "display/textures.h"
 #include "display/window.h"
@@ -155,7 +154,7 @@ void DrawCountdown() {
     glPushMatrix();
     LookAhead();
     glTranslatef(0, 0, -2.5f);
-    if (CountdownBeeps(Game.IntroClock)) PlayPositionalEffect("beep.wav");
+    SoundCountdownBeep();
     float z = 0;
     if (const char* text = CountdownText(Game.IntroClock, &z)) {
         glTranslatef(0, 0, z);
@@ -252,10 +251,6 @@ const char* CountdownText(float introClock, float* zOffset) {
         }
     }
     return nullptr;
-}
-
-bool CountdownBeeps(float introClock) {
-    return introClock == 150 || introClock == 200 || introClock == 250 || introClock == 280;
 }
 
 bool DrawScene() {

@@ -11,9 +11,18 @@ struct InputState {
     bool LeftButtonDown = false;  // from a button-down in the client area to the button-up
     bool RightButtonDown = false;
     bool WindowActive = true;     // false while the window is minimised
+
+    // A tap whose press and release both arrive between two frames must still reach the game: a
+    // key is held down in KeyTable until a frame has run since its key-down.
+    uint8_t KeyUnseen[256] = {};     // down since the last frame
+    uint8_t KeyUpPending[256] = {};  // released while unseen: KeyTable lets go after the next frame
 };
 extern InputState Input;
 
 // Handles one window message: input state, the press rule, close and size. Returns 0 for a handled
 // message. Called by the main loop for each message it takes.
 int32_t WindowProc(const Message& message);
+
+// Lets go of the keys released before any frame had seen them down, now that one has. Called by the
+// main loop after every frame.
+void ReleaseTappedKeys();

@@ -49,6 +49,7 @@ void LoopPass() {
     if (!PeekGameMessage(message)) {
         int presented = PresentedFrames();
         RunFrame();
+        ReleaseTappedKeys();
         // Between two ticks of the clock a fade has nothing new to show: rather than draw the same
         // picture again at once, sleep until the next tick can change it.
         if (PresentedFrames() == presented && !Loop.QuitRequested) WaitForNextFrame();

@@ -45,13 +45,20 @@ int32_t WindowProc(const Message& message) {
     case WM_CLOSE:
         PostQuitMessage(0);
         return 0;
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
         ApplyPressRule(true);
-        Input.KeyTable[message.WParam & 0xFF] = 1;
+        uint32_t key = message.WParam & 0xFF;
+        Input.KeyTable[key] = 1;
+        Input.KeyUnseen[key] = 1;
+        Input.KeyUpPending[key] = 0;
         return 0;
-    case WM_KEYUP:
-        Input.KeyTable[message.WParam & 0xFF] = 0;
+    }
+    case WM_KEYUP: {
+        uint32_t key = message.WParam & 0xFF;
+        if (Input.KeyUnseen[key]) Input.KeyUpPending[key] = 1;
+        else Input.KeyTable[key] = 0;
         return 0;
+    }
     case WM_SIZE:
         ResizeView(static_cast<int>(LowWord(message.LParam)), static_cast<int>(HighWord(message.LParam)));
         return 0;
@@ -72,5 +79,13 @@ int32_t WindowProc(const Message& message) {
         return 0;
     default:
         return DefaultWindowProc(message);
+    }
+}
+
+void ReleaseTappedKeys() {
+    for (int key = 0; key < 256; ++key) {
+        if (Input.KeyUpPending[key]) Input.KeyTable[key] = 0;
+        Input.KeyUpPending[key] = 0;
+        Input.KeyUnseen[key] = 0;
     }
 }

@@ -77,6 +77,37 @@ TEST_F(Motion, BrakingFromTheLimitStopsWithin57Steps) {
     EXPECT_NEAR(vehicle.X, 0.9 * 57 * std::cos(1.0) - 0.016 * (56 * 57 / 2) * std::cos(1.0), 1e-3);
 }
 
+// One coasting step: the direction of travel falls back to 0 (+X) whenever a velocity component is
+// exactly 0, so travel along an axis other than +X turns onto +X; and friction is not held at zero,
+// so a vehicle at rest is left moving backwards by one thrust step.
+TEST_F(Motion, DirectionFallsBackToPlusXOnEitherAxisAndFrictionGoesBelowZero) {
+    struct Case {
+        float Vx, Vz;      // velocity before the step
+        float Dx, Dz;      // the move
+        float NewVx, NewVz;  // velocity after the step
+    };
+    const float after = 0.5f - 2e-05f;
+    const Case cases[] = {
+        {0.5f, 0, 0.5f, 0, after, 0},
+        {-0.5f, 0, 0.5f, 0, after, 0},
+        {0, 0.5f, 0.5f, 0, after, 0},
+        {0, -0.5f, 0.5f, 0, after, 0},
+        {0.3f, -0.4f, 0.3f, -0.4f, 0.6f * after, -0.8f * after},
+        {0, 0, 0, 0, -2e-05f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "velocity " << c.Vx << "," << c.Vz);
+        Vehicle vehicle = AtRest();
+        vehicle.Velocity.X = c.Vx;
+        vehicle.Velocity.Z = c.Vz;
+        StepVehicle(vehicle, false, false);
+        EXPECT_NEAR(vehicle.X, c.Dx, 1e-6);
+        EXPECT_NEAR(vehicle.Z, c.Dz, 1e-6);
+        EXPECT_NEAR(vehicle.Velocity.X, c.NewVx, 1e-7);
+        EXPECT_NEAR(vehicle.Velocity.Z, c.NewVz, 1e-7);
+    }
+}
+
 TEST_F(Motion, ReleasedThrustWindsDownAndBrakeDoesNotResetIt) {
     Vehicle vehicle = AtRest();
     for (int i = 0; i < 5; ++i) StepVehicle(vehicle, true, false);
@@ -88,6 +119,14 @@ TEST_F(Motion, ReleasedThrustWindsDownAndBrakeDoesNotResetIt) {
     EXPECT_NEAR(vehicle.Thrust.Magnitude, 1e-4, 1e-9);
     EXPECT_EQ(SpeedOf(vehicle), 0.0f);
     for (int i = 0; i < 10; ++i) StepVehicle(vehicle, false, false);
+    EXPECT_EQ(vehicle.Thrust.Magnitude, 0.0f);
+
+    // A wind-down that overshoots below zero is put back to 0 by the brake in the same step.
+    vehicle.Thrust.Magnitude = 0.5f * ThrustStep;
+    StepVehicle(vehicle, false, false);
+    EXPECT_LT(vehicle.Thrust.Magnitude, 0.0f);
+    vehicle.Thrust.Magnitude = 0.5f * ThrustStep;
+    StepVehicle(vehicle, false, true);
     EXPECT_EQ(vehicle.Thrust.Magnitude, 0.0f);
 }
 
@@ -128,10 +167,13 @@ TEST_F(Motion, ArrowKeysTurnTwoDegreesPerGameStepAlsoDuringTheCountdown) {
         NullPlatform.AsyncKeys[VK_RIGHT] = c.AsyncRight;
         Input.KeyTable[VK_LEFT] = c.TableLeft;
         Input.KeyTable[VK_RIGHT] = c.TableRight;
+        Input.LeftButtonDown = true;
         float heading = Game.Player.Heading;
         Frame(31);
         Frame(0);  // no game step in this frame: no second turn
         EXPECT_EQ(Game.Player.Heading, heading + c.Turn);
+        // The turn comes before the motion: that step's thrust already points the new way.
+        EXPECT_EQ(Game.Player.Thrust.Heading, heading + c.Turn);
         // The keys stay held: play does not consume them.
         EXPECT_EQ(Input.KeyTable[VK_LEFT], c.TableLeft);
     }

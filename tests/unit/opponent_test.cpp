@@ -173,6 +173,12 @@ TEST_F(OpponentTest, DecidesEveryFrameOfPlayCountdownIncludedButNeverInADemo) {
     EXPECT_TRUE(Game.OpponentThrust);
     EXPECT_NEAR(Game.Computer.Heading, 1.0, 0.01);
 
+    // The decision comes before the frame's game step, which already drives by it.
+    ResetRound();
+    Frame(31);
+    EXPECT_NEAR(Game.Computer.Thrust.Magnitude, ThrustStep, 1e-10);
+    EXPECT_NEAR(Game.Computer.Thrust.Heading, 1.0, 0.01);
+
     ResetRound();
     Game.GameState = DemoPlayback;
     for (int i = 0; i < 60; ++i) Game.DemoList.push_back(i % 6 == 2 ? "-20" : "0");

@@ -1,6 +1,7 @@
 // The screen flow through the real main loop: title, menus, fades, play, round screen, demos, and
 // the three paces that run at most once per frame.
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "game_fixture.h"
@@ -164,6 +165,69 @@ TEST_F(StateMachine, AKeyLeavesADemoEmptyingItAndTheSceneFadesToTheMenu) {
     EXPECT_TRUE(Game.DemoList.empty());
     EXPECT_EQ(FramesWhile(LeavingDemo), 100);
     EXPECT_EQ(Game.GameState, MainMenu);
+}
+
+int CountdownBeepsHeard() {
+    return static_cast<int>(std::count(NullPlatform.SoundLog.begin(), NullPlatform.SoundLog.end(),
+                                       "PlayPositionalEffect beep.wav"));
+}
+
+// The clock stands still while the scene fades out after Escape and in again after "Play": the
+// frames drawn meanwhile must not start the beep again. Every countdown beeps four times.
+TEST_F(StateMachine, EscapeOnABeepTickBeepsOnceForItAndEveryCountdownFourTimes) {
+    const float beepTicks[] = {150, 200, 250, 280};
+    for (float escapeTick : {0.0f, 150.0f, 200.0f, 250.0f, 280.0f}) {
+        SCOPED_TRACE(escapeTick);
+        ResetEverything();
+        EnterPlay(false);
+        if (escapeTick > 0) {
+            while (Game.IntroClock < escapeTick) Frame();
+            // The next frame draws the clock at its beep value and leaves play.
+            KeyDown(VK_ESCAPE);
+            Frame();
+            KeyUp(VK_ESCAPE);
+            ASSERT_EQ(Game.GameState, LeavingPlay);
+            int expected = static_cast<int>(std::count_if(std::begin(beepTicks), std::end(beepTicks),
+                                                          [&](float t) { return t <= escapeTick; }));
+            EXPECT_EQ(CountdownBeepsHeard(), expected);
+            FramesWhile(LeavingPlay);
+            while (Game.MenuBrightness < 255) Frame();
+            ChoosePlay();
+            EXPECT_EQ(Game.IntroClock, escapeTick + 1);
+            EXPECT_EQ(CountdownBeepsHeard(), expected);
+        }
+        // Several frames drawn within each clock value.
+        for (int i = 0; i < 1000 && Game.IntroClock < 301; ++i) {
+            Frame();
+            Frame(0);
+        }
+        ASSERT_EQ(Game.IntroClock, 301);
+        EXPECT_EQ(CountdownBeepsHeard(), 4);
+    }
+
+    // A countdown set back to 0 beeps afresh, also for a value that beeped just before.
+    ResetRound();
+    Game.IntroClock = 0;
+    for (int i = 0; i < 1000 && Game.IntroClock < 151; ++i) Frame();
+    EXPECT_EQ(CountdownBeepsHeard(), 5);
+    Game.IntroClock = 0;
+    for (int i = 0; i < 1000 && Game.IntroClock < 301; ++i) Frame();
+    ASSERT_EQ(Game.IntroClock, 301);
+    EXPECT_EQ(CountdownBeepsHeard(), 9);
+}
+
+// Each ring grows by one per game step and starts again from 0 when it reaches 255.
+TEST_F(StateMachine, RipplesGrowOncePerGameStepAndWrapAt255) {
+    StartGame();
+    Game.GameState = Playing;
+    Game.IntroClock = 301;
+    const int start[4] = {253, 254, -1, -191};
+    std::copy(std::begin(start), std::end(start), Game.RippleRadius);
+    Frame(31);
+    EXPECT_EQ(std::vector<int>(Game.RippleRadius, Game.RippleRadius + 4), (std::vector<int>{254, 0, 0, -190}));
+    Frame(0);  // no game step
+    Frame(31);
+    EXPECT_EQ(std::vector<int>(Game.RippleRadius, Game.RippleRadius + 4), (std::vector<int>{0, 1, 1, -189}));
 }
 
 TEST_F(StateMachine, ExitStillRunsThatFramesTickThenTheLoopEnds) {

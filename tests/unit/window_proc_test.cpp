@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game_fixture.h"
 #include "null/null_platform.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
@@ -74,6 +75,7 @@ TEST_F(WindowMessages, KeysAndButtonsKeepTheirState) {
     Input.KeyTable[VK_LEFT] = 0;  // the game consumes a press; an auto-repeat sets it again
     WindowProc(Make(WM_KEYDOWN, VK_LEFT));
     EXPECT_EQ(Input.KeyTable[VK_LEFT], 1);
+    ReleaseTappedKeys();  // as after a frame, which has seen the key down
     WindowProc(Make(WM_KEYUP, VK_LEFT));
     EXPECT_EQ(Input.KeyTable[VK_LEFT], 0);
     EXPECT_EQ(Input.KeyTable[254], 1);
@@ -130,6 +132,70 @@ TEST_F(WindowMessages, ScreenSaverAndMonitorPowerAreRefused) {
     }
     EXPECT_EQ(Game.GameState, TitleFade);
     EXPECT_TRUE(Input.WindowActive);
+}
+
+// A quick tap: its key-down and key-up both arrive before the next frame, as from one batch of
+// events. The key stays down in KeyTable until a frame has run, so the game sees the tap once.
+class KeyTaps : public GameTest {
+protected:
+    // The messages are handled by the real loop, one per pass, with no frame between them.
+    void Batch(std::initializer_list<Message> messages) {
+        int draws = NullPlatform.DrawSceneCalls;
+        for (const Message& message : messages) NullPlatform.PendingEvents.push_back(message);
+        for (size_t i = 0; i < messages.size(); ++i) LoopPass();
+        ASSERT_EQ(NullPlatform.DrawSceneCalls, draws) << "a frame ran inside the batch";
+    }
+    void Tap(int key) { Batch({Make(WM_KEYDOWN, key), Make(WM_KEYUP, key)}); }
+};
+
+TEST_F(KeyTaps, ATapMovesTheMenuOnceAndIsThenReleased) {
+    ReachFullMainMenu();
+    NullPlatform.SoundLog.clear();
+    Tap(VK_DOWN);
+    EXPECT_EQ(Input.KeyTable[VK_DOWN], 1);
+    Frame();
+    EXPECT_EQ(Game.MenuItem, 1);
+    EXPECT_EQ(Input.KeyTable[VK_DOWN], 0);
+    Frame();
+    EXPECT_EQ(Game.MenuItem, 1);
+    EXPECT_EQ(NullPlatform.SoundLog, std::vector<std::string>{"PlayEffect Mbeep.wav"});
+
+    // Enter, which the menu does not clear, acts in one frame only: "Options" is chosen once.
+    Tap(VK_RETURN);
+    Frame();
+    EXPECT_EQ(Game.GameState, MenuFadeOut);
+    EXPECT_EQ(Game.NextState, OptionsScreen);
+    EXPECT_EQ(Input.KeyTable[VK_RETURN], 0);
+}
+
+TEST_F(KeyTaps, ATapOfAnArrowTurnsInOneGameStepAndATappedEscapeLeavesPlay) {
+    EnterPlay(true);
+    float heading = Game.Player.Heading;
+    Tap(VK_LEFT);
+    Frame(31);
+    EXPECT_EQ(Game.Player.Heading, heading - 2);
+    Frame(31);
+    EXPECT_EQ(Game.Player.Heading, heading - 2);
+
+    Tap(VK_ESCAPE);
+    Frame();
+    EXPECT_EQ(Game.GameState, LeavingPlay);
+    EXPECT_EQ(Input.KeyTable[VK_ESCAPE], 0);
+}
+
+TEST_F(KeyTaps, OnlyAReleaseBeforeAnyFrameWaits) {
+    StartGame();
+    // Seen down by a frame: released at once.
+    KeyDown(VK_LEFT);
+    Frame();
+    KeyUp(VK_LEFT);
+    EXPECT_EQ(Input.KeyTable[VK_LEFT], 0);
+    // Pressed again within the same batch: held after the frame.
+    Batch({Make(WM_KEYDOWN, VK_RIGHT), Make(WM_KEYUP, VK_RIGHT), Make(WM_KEYDOWN, VK_RIGHT)});
+    Frame();
+    EXPECT_EQ(Input.KeyTable[VK_RIGHT], 1);
+    KeyUp(VK_RIGHT);
+    EXPECT_EQ(Input.KeyTable[VK_RIGHT], 0);
 }
 
 }  // namespace
