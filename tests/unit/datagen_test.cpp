@@ -76,13 +76,14 @@ Picture ReadPicture(const std::string& path) {
 class GeneratedData : public ::testing::Test {
 protected:
     static std::string Dir;
-    static bool TexturesWritten, ModelWritten;
+    static bool TexturesWritten, ModelWritten, SoundsWritten;
 
     static void SetUpTestSuite() {
         Dir = (std::filesystem::temp_directory_path() / ("quorvane-datagen-test-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(Dir + "/Data");
         TexturesWritten = WriteTextures(Dir);
         ModelWritten = WriteVehicleModel(Dir);
+        SoundsWritten = WriteSounds(Dir);
     }
     static void TearDownTestSuite() {
         std::error_code ignored;
@@ -92,6 +93,7 @@ protected:
 std::string GeneratedData::Dir;
 bool GeneratedData::TexturesWritten = false;
 bool GeneratedData::ModelWritten = false;
+bool GeneratedData::SoundsWritten = false;
 
 TEST(BmpWriter, RowsAreBottomUpBgrAndPaddedToFourBytes) {
     // 3 by 2: each row of 9 bytes is padded with 3 zero bytes.
@@ -125,6 +127,9 @@ TEST_F(GeneratedData, EveryTextureIsAPlain24BitBmp) {
         SCOPED_TRACE(name);
         Picture p = ReadPicture(Dir + "/Data/" + name);
         EXPECT_LE(std::max(p.Width, p.Height), MaxImageSide);
+        // Sides that are powers of two go to the driver as they are; others GLU rescales at every start.
+        auto powerOfTwo = [](int side) { return side > 0 && (side & (side - 1)) == 0; };
+        EXPECT_TRUE(powerOfTwo(p.Width) && powerOfTwo(p.Height)) << p.Width << " x " << p.Height;
         // Not blank: something in the picture is bright.
         EXPECT_GT(*std::max_element(p.Rgb.begin(), p.Rgb.end()), 200);
     }
@@ -251,6 +256,76 @@ TEST_F(GeneratedData, VehicleIsCentredSitsOnTheFloorAndPointsAlongY) {
     EXPECT_LT(hi[2], 0.85f);
     // The nose is the narrow end and lies along +y.
     EXPECT_LT(frontWidth, backWidth * 0.75f);
+}
+
+// A WAV file as the generator writes it: 16-bit mono PCM at 44.1 kHz, a 44-byte header.
+std::vector<int16_t> ReadSamples(const std::string& path) {
+    std::vector<uint8_t> b = ReadBytes(path);
+    std::vector<int16_t> samples;
+    EXPECT_GE(b.size(), 44u) << path;
+    if (b.size() < 44) return samples;
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(U32(b, 4), b.size() - 8);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(U16(b, 20), 1) << "PCM";
+    EXPECT_EQ(U16(b, 22), 1) << "mono";
+    EXPECT_EQ(U32(b, 24), 44100u);
+    EXPECT_EQ(U16(b, 34), 16) << "bits";
+    EXPECT_EQ(U32(b, 40), b.size() - 44) << "data size";
+    for (size_t at = 44; at + 1 < b.size(); at += 2) samples.push_back(int16_t(U16(b, at)));
+    return samples;
+}
+
+double Db(double amplitude) { return 20 * std::log10(std::max(amplitude, 1e-12)); }
+double PeakDb(const std::vector<double>& wave) {
+    double most = 0;
+    for (double v : wave) most = std::max(most, std::fabs(v));
+    return Db(most);
+}
+double RmsDb(const std::vector<double>& wave, size_t start = 0, size_t end = SIZE_MAX) {
+    end = std::min(end, wave.size());
+    double sum = 0;
+    for (size_t i = start; i < end; ++i) sum += wave[i] * wave[i];
+    return Db(std::sqrt(sum / double(std::max<size_t>(1, end - start))));
+}
+
+TEST_F(GeneratedData, SoundsHaveTheirLevelsAndLengthsAndStartAndEndAtZero) {
+    ASSERT_TRUE(SoundsWritten);
+    // Peaks and RMS in dB of full scale, set for the channel each sound is heard on (HACKING.md,
+    // "Sound levels"); lengths in seconds. The engine grains are restarted every frame: 150 ms
+    // bridges a frame of 120 ms, and beyond 200 ms two grains a frame would run a channel's 32
+    // voices dry at 64 frames a second.
+    struct Sound {
+        const char* Name;
+        double Peak, Rms, ShortestSeconds, LongestSeconds;
+        bool Grain;
+    };
+    const Sound sounds[] = {
+        {"Hover.wav", -19.0, -27.1, 0.150, 0.200, true},  {"accel.wav", -20.0, -28.4, 0.150, 0.200, true},
+        {"Brake.wav", -24.0, -34.7, 0.150, 0.200, true},  {"Bounce.wav", -0.1, -10.5, 0.2, 0.6, false},
+        {"Mbeep.wav", -0.1, -6.4, 0.04, 0.15, false},     {"beep.wav", -29.5, -34.0, 0.15, 0.3, false},
+    };
+    for (const Sound& sound : sounds) {
+        SCOPED_TRACE(sound.Name);
+        std::vector<int16_t> samples = ReadSamples(Dir + "/" + sound.Name);
+        ASSERT_GT(samples.size(), 100u);
+        // No step where a play starts or ends.
+        EXPECT_LE(std::abs(samples.front()), 2);
+        EXPECT_LE(std::abs(samples.back()), 2);
+        double seconds = double(samples.size()) / 44100;
+        EXPECT_GE(seconds, sound.ShortestSeconds);
+        EXPECT_LE(seconds, sound.LongestSeconds);
+        std::vector<double> wave(samples.begin(), samples.end());
+        for (double& v : wave) v /= 32768;
+        EXPECT_NEAR(PeakDb(wave), sound.Peak, 0.5);
+        EXPECT_NEAR(RmsDb(wave), sound.Rms, 1.5);
+        if (sound.Grain) {
+            // Grains pile up ten deep: any offset would pile up with them.
+            double sum = 0;
+            for (int16_t v : samples) sum += v;
+            EXPECT_LE(std::fabs(sum / double(samples.size())), 1.0) << "offset in LSB";
+        }
+    }
 }
 
 }  // namespace

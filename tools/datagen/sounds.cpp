@@ -1,6 +1,7 @@
 // The six sound effects, synthesised: additive partials, filtered noise and envelopes, written as
-// 16-bit mono WAV files. The engine sounds are short grains that the game restarts up to 64 times
-// a second as overlapping plays, so each one starts and ends in silence and overlaps into a hum.
+// 16-bit mono WAV files. The engine sounds are grains that the game restarts up to 64 times a
+// second as overlapping plays, so each one fades in and out and they overlap into a hum.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,28 @@ namespace {
 const int SampleRate = 44100;
 const double Pi = 3.14159265358979323846;
 const double TwoPi = 2 * Pi;
+
+// What the player hears through the game's fixed channel gains sets each file's peak, in dB of
+// full scale. The effects channel (menu blip, bounce, the player's own engine) plays 32.1 dB
+// below the positional one, which at a distance of 1 or less plays at full gain: so the files of
+// the effects channel are near full scale, and the countdown beep, heard on the positional channel
+// from the listener's own place, is far below it. The engine grains overlap about ten deep and
+// are heard on both channels; their level puts the player's own engine 12 dB under the menu blip
+// and lets the computer's engine swell as it closes in without burying the bounce.
+const double MenuBeepPeakDb = -0.1;
+const double BouncePeakDb = -0.1;
+const double CountdownBeepPeakDb = -29.5;
+const double HoverPeakDb = -19.0;
+const double AccelPeakDb = -20.0;
+const double BrakePeakDb = -24.0;
+
+// A play starts on the mixer's next period (1,024 samples, 23 ms) and the game restarts the
+// grains every frame; a grain this long still sounds when the next one starts after a frame
+// that took 120 ms.
+const double GrainSeconds = 0.160;
+// The grains rise and fall over this long at each end: overlapping copies restarted every frame
+// add up to a steady level, and a lone grain after a long frame has no edge to click on.
+const double GrainFadeSeconds = 0.040;
 
 // A fixed xorshift generator, so every build writes the same bytes.
 struct Noise {
@@ -57,35 +80,68 @@ struct LowPass {
 
 int Frames(double seconds) { return static_cast<int>(seconds * SampleRate); }
 
-// Hann window over the whole grain: zero at both ends, and copies restarted at a steady pace
-// add up to a steady level.
-double Grain(int i, int n) { return 0.5 - 0.5 * std::cos(TwoPi * (i + 0.5) / n); }
-
-// Attack, then exponential decay, then a short fade so the file ends in silence.
-double Strike(double t, double attack, double decay, double length, double fade) {
-    double level = t < attack ? t / attack : std::exp(-(t - attack) / decay);
-    if (t > length - fade) level *= std::max(0.0, (length - t) / fade);
-    return level;
-}
-
-// Scales to the wanted peak (never above full scale) and removes any offset.
-void Normalise(std::vector<double>& wave, double peak) {
+// Filtered noise wanders off zero; taken out before any envelope, so the envelope's zero ends stay.
+void RemoveOffset(std::vector<double>& wave) {
     double mean = 0;
     for (double v : wave) mean += v;
-    mean /= wave.empty() ? 1 : wave.size();
-    double most = 0;
-    for (double& v : wave) {
-        v -= mean;
-        most = std::max(most, std::fabs(v));
+    mean /= wave.empty() ? 1 : static_cast<double>(wave.size());
+    for (double& v : wave) v -= mean;
+}
+
+// Raised-cosine fades over the first and last samples; the first and the last sample are exactly
+// zero, so a play starts and ends without a step.
+void FadeEdges(std::vector<double>& wave, double fadeInSeconds, double fadeOutSeconds) {
+    const int n = static_cast<int>(wave.size());
+    const int in = std::max(1, Frames(fadeInSeconds)), out = std::max(1, Frames(fadeOutSeconds));
+    for (int i = 0; i < n; ++i) {
+        double gain = 1;
+        if (i < in) gain *= 0.5 - 0.5 * std::cos(Pi * i / in);
+        if (n - 1 - i < out) gain *= 0.5 - 0.5 * std::cos(Pi * (n - 1 - i) / out);
+        wave[static_cast<size_t>(i)] *= gain;
     }
+}
+
+// An engine grain: the long fades of a grain, and no offset, since copies restarted every frame
+// pile up about ten deep. The offset is taken out in the fades' shape, which keeps the ends at zero.
+void ShapeGrain(std::vector<double>& wave) {
+    std::vector<double> shape(wave.size(), 1.0);
+    FadeEdges(shape, GrainFadeSeconds, GrainFadeSeconds);
+    double sum = 0, weight = 0;
+    for (size_t i = 0; i < wave.size(); ++i) {
+        wave[i] *= shape[i];
+        sum += wave[i];
+        weight += shape[i];
+    }
+    for (size_t i = 0; i < wave.size(); ++i) wave[i] -= sum / weight * shape[i];
+}
+
+// Attack, a hold at full level, then exponential decay.
+double Strike(double t, double attack, double decay, double hold = 0) {
+    if (t < attack) return t / attack;
+    return t < attack + hold ? 1 : std::exp(-(t - attack - hold) / decay);
+}
+
+// Soft saturation: rounds the highest peaks off, so a sound that must cut through the mix carries
+// more energy under the same peak.
+void Saturate(std::vector<double>& wave, double drive) {
+    double most = 0;
+    for (double v : wave) most = std::max(most, std::fabs(v));
     if (most > 0)
-        for (double& v : wave) v *= peak / most;
+        for (double& v : wave) v = std::tanh(drive * v / most);
+}
+
+// Scales so that the largest sample sits at the wanted level.
+void ScaleToPeak(std::vector<double>& wave, double peakDb) {
+    double most = 0;
+    for (double v : wave) most = std::max(most, std::fabs(v));
+    if (most > 0)
+        for (double& v : wave) v *= std::pow(10.0, peakDb / 20) / most;
 }
 
 // Low rich hum: a 55 Hz tone with falling harmonics, a slightly detuned twin for body and a breath
 // of low noise.
 std::vector<double> Hover() {
-    const int n = Frames(0.090);
+    const int n = Frames(GrainSeconds);
     std::vector<double> wave(n);
     Noise noise(0x4f1bbcdcu);
     LowPass breath1(380), breath2(380), breath3(380);  // a steep slope keeps the hiss out
@@ -94,73 +150,82 @@ std::vector<double> Hover() {
         double tone = 0;
         for (int h = 1; h <= 9; ++h)
             tone += std::sin(h * phase) / std::pow(h, 1.15) + 0.35 * std::sin(h * twin) / (h * h);
-        wave[i] = Grain(i, n) * (tone + 6.0 * breath3.Step(breath2.Step(breath1.Step(noise.Next()))));
+        wave[i] = tone + 6.0 * breath3.Step(breath2.Step(breath1.Step(noise.Next())));
         phase += TwoPi * 55.0 / SampleRate;
         twin += TwoPi * 55.6 / SampleRate;
     }
-    Normalise(wave, 0.28);
+    ShapeGrain(wave);
+    ScaleToPeak(wave, HoverPeakDb);
     return wave;
 }
 
-// Brighter and rising: a band-limited sawtooth sweeping 92 to 138 Hz with a turbine whine at
-// its eighth harmonic.
+// Brighter and rising: a sawtooth sweeping 92 to 138 Hz with a turbine whine at its eighth
+// harmonic. Nothing above 1.6 kHz: a thrusting opponent up close must leave the band of the
+// bounce's crack free.
 std::vector<double> Accel() {
-    const int n = Frames(0.075);
+    const int n = Frames(GrainSeconds);
     std::vector<double> wave(n);
     double phase = 0, whine = 0;
     for (int i = 0; i < n; ++i) {
         double u = static_cast<double>(i) / n;
         double f = 92.0 * std::pow(1.5, u);
         double saw = 0;
-        for (int h = 1; h * f < 5000; ++h) saw += std::sin(h * phase) / h;
-        wave[i] = Grain(i, n) * (saw + 0.45 * std::sin(whine) * (0.5 + u));
+        for (int h = 1; h * f < 1600; ++h) saw += std::sin(h * phase) / h;
+        wave[i] = saw + 0.45 * std::sin(whine) * (0.5 + u);
         phase += TwoPi * f / SampleRate;
         whine += TwoPi * f * 8.0 / SampleRate;
     }
-    Normalise(wave, 0.26);
+    ShapeGrain(wave);
+    ScaleToPeak(wave, AccelPeakDb);
     return wave;
 }
 
-// A noisy hiss in two bands with a falling whine, as of pads gripping.
+// A rush of air in two bands with a falling whine, as of an air brake. Like the thrust, it stays
+// under 2 kHz, out of the band of the bounce's crack.
 std::vector<double> Brake() {
-    const int n = Frames(0.085);
+    const int n = Frames(GrainSeconds);
     std::vector<double> wave(n);
     Noise noise(0x9e3779b9u);
-    BandPass low(2600, 2.2), high(6200, 3.0);
+    BandPass low(1100, 1.5), high(1900, 2.5);
+    LowPass top1(2000), top2(2000), top3(2000);
     double whine = 0;
     for (int i = 0; i < n; ++i) {
         double u = static_cast<double>(i) / n;
-        double hiss = low.Step(noise.Next()) + 0.6 * high.Step(noise.Next());
-        double f = 1850.0 - 300.0 * u;
-        wave[i] = Grain(i, n) * (hiss + 0.18 * std::sin(whine) * (1 + 0.4 * std::sin(TwoPi * 31 * u)));
+        double hiss = top3.Step(top2.Step(top1.Step(low.Step(noise.Next()) + 0.6 * high.Step(noise.Next()))));
+        double f = 1500.0 - 250.0 * u;
+        wave[i] = hiss + 0.18 * std::sin(whine) * (1 + 0.4 * std::sin(TwoPi * 31 * u));
         whine += TwoPi * f / SampleRate;
     }
-    Normalise(wave, 0.26);
+    ShapeGrain(wave);
+    ScaleToPeak(wave, BrakePeakDb);
     return wave;
 }
 
 // A crisp electric thump: a deep falling body, an FM zap sweeping down and a crack of noise.
 std::vector<double> Bounce() {
-    const double length = 0.42;
-    const int n = Frames(length);
-    std::vector<double> wave(n);
+    const int n = Frames(0.42);
+    std::vector<double> crackle(n);
     Noise noise(0x2545f491u);
-    BandPass crackle(5200, 1.2);
+    BandPass band(5200, 1.2);
+    for (double& v : crackle) v = band.Step(noise.Next());
+    RemoveOffset(crackle);
+    std::vector<double> wave(n);
     double body = 0, zap = 0, mod = 0;
     for (int i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / SampleRate;
         double bodyFreq = 45 + 150 * std::exp(-t / 0.045);
         double zapFreq = 180 + 2300 * std::exp(-t / 0.05);
-        double thump = std::sin(body) * Strike(t, 0.002, 0.11, length, 0.03);
-        double buzz = std::sin(zap + 2.6 * std::exp(-t / 0.1) * std::sin(mod)) *
-                      Strike(t, 0.001, 0.075, length, 0.03);
-        double crack = crackle.Step(noise.Next()) * Strike(t, 0.0005, 0.012, length, 0.03);
+        double thump = std::sin(body) * Strike(t, 0.002, 0.11);
+        double buzz = std::sin(zap + 2.6 * std::exp(-t / 0.1) * std::sin(mod)) * Strike(t, 0.001, 0.075);
+        double crack = crackle[i] * Strike(t, 0.0005, 0.012);
         wave[i] = 1.0 * thump + 0.55 * buzz + 1.4 * crack;
         body += TwoPi * bodyFreq / SampleRate;
         zap += TwoPi * zapFreq / SampleRate;
         mod += TwoPi * zapFreq * 1.5 / SampleRate;
     }
-    Normalise(wave, 0.8);
+    Saturate(wave, 2.5);
+    FadeEdges(wave, 0.0005, 0.03);
+    ScaleToPeak(wave, BouncePeakDb);
     return wave;
 }
 
@@ -173,29 +238,28 @@ std::vector<double> MenuBeep() {
     for (int i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / SampleRate;
         double f = 1568.0 * (1 + 0.03 * t / length);
-        wave[i] = (std::sin(phase) + 0.25 * std::sin(2 * phase)) *
-                  Strike(t, 0.003, 0.028, length, 0.012);
+        wave[i] = (std::sin(phase) + 0.25 * std::sin(2 * phase)) * Strike(t, 0.003, 0.03, 0.025);
         phase += TwoPi * f / SampleRate;
     }
-    Normalise(wave, 0.55);
+    FadeEdges(wave, 0.001, 0.012);
+    ScaleToPeak(wave, MenuBeepPeakDb);
     return wave;
 }
 
 // The countdown beep: a firm 880 Hz tone with soft odd harmonics and a bright start.
 std::vector<double> CountdownBeep() {
-    const double length = 0.22;
-    const int n = Frames(length);
+    const int n = Frames(0.22);
     std::vector<double> wave(n);
     double phase = 0;
     for (int i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / SampleRate;
-        double level = std::min(1.0, t / 0.004) * std::min(1.0, (length - t) / 0.045);
         double tone = std::sin(phase) + 0.28 * std::sin(3 * phase) + 0.1 * std::sin(5 * phase);
         double shine = 0.35 * std::sin(2 * phase) * std::exp(-t / 0.03);
-        wave[i] = level * (tone + shine);
+        wave[i] = tone + shine;
         phase += TwoPi * 880.0 / SampleRate;
     }
-    Normalise(wave, 0.55);
+    FadeEdges(wave, 0.004, 0.045);
+    ScaleToPeak(wave, CountdownBeepPeakDb);
     return wave;
 }
 
