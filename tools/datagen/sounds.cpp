@@ -22,7 +22,7 @@ const double TwoPi = 2 * Pi;
 // below the positional one, which at a distance of 1 or less plays at full gain: so the files of
 // the effects channel are near full scale, and the countdown beep, heard on the positional channel
 // from the listener's own place, is far below it. The engine grains overlap about ten deep and
-// are heard on both channels; their level puts the player's own engine 12 dB under the menu blip
+// are heard on both channels; their level puts the player's own engine 15 dB under the menu blip
 // and lets the computer's engine swell as it closes in without burying the bounce.
 const double MenuBeepPeakDb = -0.1;
 const double BouncePeakDb = -0.1;
