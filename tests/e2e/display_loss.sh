@@ -6,44 +6,9 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
 
-xvfb_pid=""
-xvfb_number=""
-
-# Starts a virtual X server of our own and points DISPLAY at it.
-start_own_display() {
-  for n in $(seq 160 220); do
-    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-    # -noreset: a server that resets when its last client leaves refuses the game meanwhile.
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 50); do
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        xvfb_number=$n
-        return 0
-      fi
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-  done
-  echo "FAIL: could not start a virtual X server" >&2
-  exit 1
-}
-
-# Kills our X server as a crash would; the lock and socket it leaves behind are ours to remove.
-kill_own_display() {
-  [ -n "$xvfb_pid" ] || return 0
-  kill -KILL "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  rm -f "/tmp/.X${xvfb_number}-lock" "/tmp/.X11-unix/X${xvfb_number}"
-  xvfb_pid=""
-}
-
 e2e_before_cleanup() { kill_own_display; }
 
-start_own_display
+start_own_display 1024x768
 e2e_init "$@"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -80,7 +45,7 @@ sleep 3  # the title fades, then the menu
 expect_end_on_lost_display "main menu"
 
 # In play: "Play" is the first item; the countdown runs.
-start_own_display
+start_own_display 1024x768
 start_game '[Display]\nMODE=0\n'
 find_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true

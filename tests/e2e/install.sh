@@ -17,31 +17,15 @@ unset SDL_VIDEODRIVER
 work=$(mktemp -d)
 game_pid=""
 window=""
-xvfb_pid=""
 install_cleanup() {
   e2e_cleanup
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  kill_own_display
 }
 trap install_cleanup EXIT
 
 # A virtual display of our own at 640 x 480, the game's default full-screen mode, so that a first
 # start without a settings file opens as it does on a player's desktop.
-for n in $(seq 141 190); do
-  [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-  Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-      export DISPLAY=":$n"
-      break 2
-    fi
-    sleep 0.1
-  done
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "could not start a virtual X server"
+start_own_display 640x480
 
 # Starts PREFIX/bin/quorvane from a folder that has nothing to do with the game.
 elsewhere=$work/elsewhere

@@ -11,8 +11,7 @@ e2e_before_cleanup() {
   if [ -n "${KEEP_SHOTS:-}" ]; then cp "$work"/*.png "$work/quorvane.INI" "$KEEP_SHOTS"/ 2>/dev/null || true; fi
 }
 
-# A key held for a moment, as a person presses it: a press and release within one frame is lost,
-# since the game polls its key table once a frame.
+# A key held for a moment, as a person presses it (quick taps have a test of their own, key_tap.sh).
 press() {
   xdotool keydown "$1"
   sleep 0.1

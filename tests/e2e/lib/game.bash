@@ -71,3 +71,40 @@ wait_for_exit() {
 # The window's client size as WIDTHxHEIGHT, and its upper-left corner as X,Y.
 window_size() { xwininfo -id "$window" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'; }
 window_corner() { xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'; }
+
+# A virtual X server of the script's own, of the given screen size (WIDTHxHEIGHT), for tests that
+# need a display mode of their own or kill the server; DISPLAY points at it. Sets $xvfb_pid and
+# $xvfb_number; kill_own_display ends it.
+xvfb_pid=""
+xvfb_number=""
+start_own_display() {
+  for n in $(seq 141 220); do
+    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+    # -noreset: a server that resets when its last client leaves refuses the next game meanwhile.
+    Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb_pid=$!
+    # Ours only when our server answers: another one may have taken the number meanwhile.
+    for _ in $(seq 1 100); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        xvfb_number=$n
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  done
+  echo "FAIL: could not start a virtual X server" >&2
+  exit 1
+}
+
+# Kills our X server as a crash would; the lock and socket it leaves behind are ours to remove.
+kill_own_display() {
+  [ -n "$xvfb_pid" ] || return 0
+  kill -KILL "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  rm -f "/tmp/.X${xvfb_number}-lock" "/tmp/.X11-unix/X${xvfb_number}"
+  xvfb_pid=""
+}
