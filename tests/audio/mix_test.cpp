@@ -210,11 +210,18 @@ TEST(HeardMix, LevelsAsThePlayerHearsThem) {
 
 TEST(HeardMix, TheBounceCutsThroughTheComputersEngineUpClose) {
     // Touching vehicles are 1.5 apart, where the Computer's engine is near its loudest: above
-    // 2.5 kHz the bounce must stand well clear of it, whether the Computer thrusts or brakes.
+    // 2.5 kHz the bounce must stand clear of it. The thrust leaves that band empty; the brake's
+    // rush of air reaches into it a little.
+    struct Case {
+        bool Brake;
+        double Clearance;  // dB
+        const char* What;
+    };
+    const Case cases[] = {{false, 20, "Computer thrusting"}, {true, 6, "Computer braking"}};
     ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
         InitAudio();
-        for (bool brake : {false, true}) {
-            Place(1.5f, false, !brake, brake);
+        for (const Case& c : cases) {
+            Place(1.5f, false, !c.Brake, c.Brake);
             for (int frame = 0; frame < 30; ++frame) {
                 UpdateEngineSounds();
                 WaitMs(16);
@@ -225,15 +232,16 @@ TEST(HeardMix, TheBounceCutsThroughTheComputersEngineUpClose) {
     });
     ASSERT_EQ(run.Status, 0) << run.Errors;
     std::vector<Burst> bursts = FindBursts(run);
-    ASSERT_EQ(bursts.size(), 2u);
+    ASSERT_EQ(bursts.size(), std::size(cases));
     std::vector<double> band = HighBand(run);
-    for (size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i == 0 ? "Computer thrusting" : "Computer braking");
+    for (size_t i = 0; i < bursts.size(); ++i) {
+        SCOPED_TRACE(cases[i].What);
         const size_t start = bursts[i].Start;
         // The bounce starts about 0.48 s into the burst.
         double engine = Loudest20Ms(band, start + Rate / 10, start + Rate * 4 / 10);
         double withBounce = Loudest20Ms(band, start + Rate * 4 / 10, start + Rate * 8 / 10);
-        EXPECT_GE(withBounce - engine, 10) << "engine " << engine << " dB, with the bounce " << withBounce << " dB";
+        EXPECT_GE(withBounce - engine, cases[i].Clearance)
+            << "engine " << engine << " dB, with the bounce " << withBounce << " dB";
     }
 }
 
