@@ -3,6 +3,11 @@
 // Every operation but InitAudio does nothing while Settings.SoundOn is false.
 #pragma once
 
+// Begins opening the sound device on a thread of its own. Called by OpenGameWindow before the first
+// window is made, so that the two overlap; InitAudio waits for it. Without it InitAudio opens the
+// device itself.
+void BeginOpeningAudio();
+
 // Starts the engine. Called once by the start-up loading; without a device the game stays silent.
 bool InitAudio();
 

@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "audio/sound_file.h"
 #include "shell/settings.h"
@@ -141,20 +143,66 @@ void CloseAudioAtExit() {
 // Sound operations act only with the setting on and a device to play on.
 bool SoundActive() { return Settings.SoundOn && DeviceReady; }
 
+// The device with its context made current, or what of it could be had.
+struct OpenedDevice {
+    ALCdevice* Device = nullptr;
+    ALCcontext* Context = nullptr;
+    bool Current = false;
+};
+
+// Opening the device and making its context is the slow part of starting the sound (tens of
+// milliseconds): it runs on a thread of its own while the window and its rendering context are
+// made, and InitAudio waits for it. The program's data and the device are not touched meanwhile.
+struct DeviceOpening {
+    std::thread Thread;
+    OpenedDevice Device;
+};
+DeviceOpening* Opening = nullptr;  // never freed: its thread is joined by InitAudio or at exit
+
+void OpenDevice(OpenedDevice& opened) {
+    opened.Device = alcOpenDevice(nullptr);
+    if (!opened.Device) return;
+    opened.Context = alcCreateContext(opened.Device, nullptr);
+    opened.Current = opened.Context && alcMakeContextCurrent(opened.Context);
+}
+
+void FinishOpening() {
+    if (Opening && Opening->Thread.joinable()) Opening->Thread.join();
+}
+
 }  // namespace
+
+void BeginOpeningAudio() {
+    if (Initialised || Opening) return;
+    auto* opening = new DeviceOpening;
+    try {
+        opening->Thread = std::thread(OpenDevice, std::ref(opening->Device));
+    } catch (const std::system_error&) {
+        delete opening;  // no thread to be had: InitAudio opens the device itself
+        return;
+    }
+    Opening = opening;
+    // A game that ends before InitAudio (its window refused) leaves no thread in the sound library.
+    std::atexit(FinishOpening);
+}
 
 bool InitAudio() {
     if (Initialised) return DeviceReady;
     Initialised = true;
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device) {
+    OpenedDevice opened;
+    if (Opening) {
+        FinishOpening();
+        opened = Opening->Device;
+    } else {
+        OpenDevice(opened);
+    }
+    if (!opened.Device) {
         std::fprintf(stderr, "quorvane: no sound device; the game goes on without sound\n");
         return false;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (!context || !alcMakeContextCurrent(context)) {
-        if (context) alcDestroyContext(context);
-        alcCloseDevice(device);
+    if (!opened.Current) {
+        if (opened.Context) alcDestroyContext(opened.Context);
+        alcCloseDevice(opened.Device);
         std::fprintf(stderr, "quorvane: the sound device cannot be used; the game goes on without sound\n");
         return false;
     }

@@ -11,16 +11,14 @@
 #include "shell/platform.h"
 #include "shell/settings.h"
 
+const char* const LoadingPictureFile = "Data/Loading.bmp";
+
 namespace {
 
 const char* const TextureFiles[5] = {
-    "Data/Loading.bmp", "Data/EnergyBarrier.bmp", "Data/EnergyRipple.bmp", "Data/MENUTital.bmp",
+    LoadingPictureFile, "Data/EnergyBarrier.bmp", "Data/EnergyRipple.bmp", "Data/MENUTital.bmp",
     "Data/beam.bmp",
 };
-
-void LoadAllTextures() {
-    for (int slot = 0; slot < 5; ++slot) LoadTexture(TextureSlots, TextureFiles[slot], slot);
-}
 
 // The loading picture across the full width, from 20% to 80% of the height, then presented.
 void DrawLoadingFrame() {
@@ -44,13 +42,15 @@ void DrawLoadingFrame() {
     PresentFrame();
 }
 
-// What lives in a rendering context, made again for each new one, with the loading frame between
-// the model and the font.
+// What lives in a rendering context, made again for each new one. The loading frame shows as soon
+// as its own picture is a texture: the other four textures, the model and the font load behind it,
+// still in slot order, so a missing file ends the game at the same file as ever.
 void LoadContextResources() {
     SetSharedRenderState();
-    LoadAllTextures();
-    LoadModel();
+    LoadTexture(TextureSlots, TextureFiles[LoadingTexture], LoadingTexture);
     DrawLoadingFrame();
+    for (int slot = LoadingTexture + 1; slot < 5; ++slot) LoadTexture(TextureSlots, TextureFiles[slot], slot);
+    LoadModel();
     ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
     BuildFont();
 }

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "audio/audio.h"
 #include "display/textures.h"
 #include "display/window_sdl.h"
 #include "shell/platform.h"
@@ -100,6 +101,11 @@ bool OpenGameWindow(const char* title, int width, int height, int bits, bool ful
     // window can be resized like any other.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullScreen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
+
+    // While the window and its context are made, threads of their own read the loading picture
+    // and, before the first loading starts the sound, open the sound device.
+    ReadTextureAhead(LoadingPictureFile);
+    if (!ResourcesLoaded) BeginOpeningAudio();
 
     // 7. Create the window at the top-left corner. SDL chooses the window's pixel format here.
     SetPixelFormatAttributes(PixelFormatColourBits != 0 ? PixelFormatColourBits : bits);

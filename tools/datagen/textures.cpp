@@ -63,11 +63,27 @@ void DrawStreak(Canvas& canvas, float centreX, float y, float halfLength, float 
     }
 }
 
+// A picture stretched to a new height, each row a linear blend of the two nearest.
+Canvas StretchRows(const Canvas& source, int height) {
+    Canvas target = MakeCanvas(source.Width, height);
+    for (int y = 0; y < height; ++y) {
+        float at = std::max(0.0f, (y + 0.5f) * source.Height / height - 0.5f);
+        int above = std::min(int(at), source.Height - 1), below = std::min(above + 1, source.Height - 1);
+        float t = at - above;
+        for (int x = 0; x < source.Width; ++x)
+            PixelAt(target, x, y) = Mix(source.Pixels[size_t(above) * source.Width + x],
+                                        source.Pixels[size_t(below) * source.Width + x], t);
+    }
+    return target;
+}
+
 // The loading and title picture: the name glowing over an energy-grid floor that runs to a cyan
 // horizon under a night sky. It is stretched across the full width of the screen and 60% of its
-// height, so it is drawn for a wide band.
+// height, so it is drawn for a wide band (1024 by 384), then stored 1024 by 512: sides that are
+// powers of two go to the driver as they are, where other sides would be rescaled by GLU at
+// every start.
 bool WriteLoading(const std::string& path) {
-    const int W = 1024, H = 384;
+    const int W = 1024, H = 384, StoredHeight = 512;
     const float horizon = H * 0.66f;
     Canvas canvas = MakeCanvas(W, H);
 
@@ -179,7 +195,7 @@ bool WriteLoading(const std::string& path) {
         for (int x = 0; x < W; ++x) PixelAt(canvas, x, y) = PixelAt(canvas, x, y) * fade;
     }
 
-    return WriteBmp(path, W, H, ToBytes(canvas));
+    return WriteBmp(path, W, StoredHeight, ToBytes(StretchRows(canvas, StoredHeight)));
 }
 
 // The menu title: the name alone on black, so that it melts into the black menu page. It covers
