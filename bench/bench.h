@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Milliseconds per frame of the play scene and of an empty frame (clear and swap only), in the
@@ -17,22 +18,38 @@ struct FrameCosts {
 bool MeasureFrameCosts(const std::string& gameDir, const std::vector<std::pair<int, int>>& sizes,
                        std::vector<FrameCosts>& costs);
 
-// What one started process showed: the time from its start to its first presented frame, its peak
-// resident memory and its share of one core over a quiet stretch.
+// One program to start: its arguments, the environment it gets on top of ours, and what to watch.
+struct ProcessRun {
+    std::vector<std::string> Argv;
+    std::vector<std::pair<std::string, std::string>> Environment;
+    double QuietFrom = 3.0, QuietTo = 8.0;  // seconds after the start: the idle stretch
+    bool WatchFade = false;  // also wait for the first play scene (the attract demo's fade-in)
+};
+
+// What one started process showed. Times are from the start of the process; a CPU share is the
+// share of one core.
 struct ProcessFigures {
     bool Ok = false;
     std::string Error;
     double FirstFrameMs = 0;
-    long PeakKb = 0;
-    double CpuShare = 0;
+    double TitleFrameMs = 0;  // the second presented frame: the game's first title frame
+    long PeakKb = 0;          // VmHWM at the end of the idle stretch
+    double IdleCpuShare = 0;  // over the idle stretch
+    // Over the scene fade-in, when watched and seen: -1 otherwise.
+    double FadeCpuShare = -1;
+    long FadeDraws = 0, FadePresents = 0;
+    double FadeSeconds = 0;
 };
 
-// Starts argv in dir with the swap probe preloaded, waits for its first presented frame, measures
-// its CPU time from quietFrom to quietTo seconds after the start, reads VmHWM and ends it.
-ProcessFigures MeasureProcess(const std::vector<std::string>& argv, const std::string& dir,
-                              const std::string& probe, double quietFrom, double quietTo);
+// Starts the program in dir with the probe preloaded, waits for its first two presented frames,
+// measures its CPU time over the idle stretch, reads VmHWM, optionally measures the scene fade,
+// and ends it.
+ProcessFigures MeasureProcess(const ProcessRun& run, const std::string& dir, const std::string& probe);
 
-// A fresh copy of the game folder in a temporary directory, windowed at 640 by 480 through its
-// settings file. Empty on failure.
+// A fresh copy of the game folder in a temporary directory. Empty on failure.
 std::string PrepareGameCopy(const std::string& gameDir);
+
+// Writes the copy's settings file: windowed at 640 by 480, sound on or off.
+bool WriteBenchSettings(const std::string& copy, bool soundOn);
+
 void RemoveTree(const std::string& dir);

@@ -60,35 +60,56 @@ int main(int argc, char** argv) {
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
 
-    // Start-up, memory and idle CPU: the real game (windowed, 640 by 480) and the bare window, taken
-    // in turns. The game's quiet stretch lies in the idle main menu: after the one-second title and
-    // the menu's fade-in, before the attract demo at ten seconds.
-    std::vector<double> gameFirst, bareFirst, gamePeak, barePeak, gameCpu, bareCpu;
+    // Start-up, memory and CPU: the real game (windowed, 640 by 480) with sound on (OpenAL Soft's
+    // null device) and off (no sound device, the sound setting off), and the bare window, taken in
+    // turns. The game's quiet stretch lies in the idle main menu: after the one-second title and the
+    // menu's fade-in, before the attract demo, whose scene fade-in is watched with sound on.
+    struct Series {
+        std::vector<double> First, Title, PeakMb, IdleCpu, FadeCpu, FadeDrawn, FadeShown;
+        void Add(const ProcessFigures& f) {
+            First.push_back(f.FirstFrameMs);
+            Title.push_back(f.TitleFrameMs);
+            PeakMb.push_back(f.PeakKb / 1024.0);
+            IdleCpu.push_back(f.IdleCpuShare * 100);
+            if (f.FadeCpuShare >= 0) {
+                FadeCpu.push_back(f.FadeCpuShare * 100);
+                FadeDrawn.push_back(f.FadeDraws / f.FadeSeconds / 4);
+                FadeShown.push_back(f.FadePresents / f.FadeSeconds / 4);
+            }
+        }
+    };
+    Series soundOn, soundOff, bare;
     if (processes) {
         const std::string copy = PrepareGameCopy(options.GameDir);
         if (copy.empty()) {
             std::fprintf(stderr, "cannot copy the game folder %s\n", options.GameDir.c_str());
             return 1;
         }
+        ProcessRun gameOn{{copy + "/quorvane"}, {{"ALSOFT_DRIVERS", "null"}}};
+        gameOn.WatchFade = true;
+        ProcessRun gameOff{{copy + "/quorvane"}, {{"ALSOFT_DRIVERS", "none"}}};
+        ProcessRun bareRun{{options.Bare}, {}};
         for (int run = 0; run < options.Runs; ++run) {
-            ProcessFigures game = MeasureProcess({copy + "/quorvane"}, copy, options.Probe, 3.0, 8.0);
-            ProcessFigures bare = MeasureProcess({options.Bare}, copy, options.Probe, 3.0, 8.0);
-            for (const ProcessFigures* f : {&game, &bare}) {
+            ProcessFigures on, off, reference;
+            if (WriteBenchSettings(copy, true)) on = MeasureProcess(gameOn, copy, options.Probe);
+            if (WriteBenchSettings(copy, false)) off = MeasureProcess(gameOff, copy, options.Probe);
+            reference = MeasureProcess(bareRun, copy, options.Probe);
+            for (const ProcessFigures* f : {&on, &off, &reference}) {
                 if (!f->Ok) {
-                    std::fprintf(stderr, "%s\n", f->Error.c_str());
+                    std::fprintf(stderr, "%s\n", f->Error.empty() ? "the settings file could not be written" : f->Error.c_str());
                     RemoveTree(copy);
                     return 1;
                 }
             }
-            std::printf("run %d: first frame %.1f ms vs %.1f ms, VmHWM %ld kB vs %ld kB, CPU %.1f%% vs %.1f%%\n",
-                        run + 1, game.FirstFrameMs, bare.FirstFrameMs, game.PeakKb, bare.PeakKb, game.CpuShare * 100,
-                        bare.CpuShare * 100);
-            gameFirst.push_back(game.FirstFrameMs);
-            bareFirst.push_back(bare.FirstFrameMs);
-            gamePeak.push_back(game.PeakKb / 1024.0);
-            barePeak.push_back(bare.PeakKb / 1024.0);
-            gameCpu.push_back(game.CpuShare * 100);
-            bareCpu.push_back(bare.CpuShare * 100);
+            std::printf("run %d: first frame %.1f / %.1f ms (sound on / off) vs %.1f ms; title %.1f / %.1f ms; "
+                        "VmHWM %ld / %ld kB vs %ld kB; idle CPU %.1f%% vs %.1f%%; fade CPU %.1f%%, %ld drawn, "
+                        "%ld shown\n",
+                        run + 1, on.FirstFrameMs, off.FirstFrameMs, reference.FirstFrameMs, on.TitleFrameMs,
+                        off.TitleFrameMs, on.PeakKb, off.PeakKb, reference.PeakKb, on.IdleCpuShare * 100,
+                        reference.IdleCpuShare * 100, on.FadeCpuShare * 100, on.FadeDraws, on.FadePresents);
+            soundOn.Add(on);
+            soundOff.Add(off);
+            bare.Add(reference);
         }
         RemoveTree(copy);
     }
@@ -108,11 +129,25 @@ int main(int argc, char** argv) {
         Row(what.c_str(), "ms", c.PlayMs, "empty frame", c.EmptyMs, 3.0);
     }
     if (processes) {
-        Row("start to first presented frame", "ms", Median(gameFirst), "bare window", Median(bareFirst), 1.2);
-        Row("peak memory (VmHWM)", "MiB", Median(gamePeak), "bare window", Median(barePeak), 1.15);
-        const double idle = Median(gameCpu);
+        const double bareFirst = Median(bare.First);
+        Row("first presented frame, sound on", "ms", Median(soundOn.First), "bare window", bareFirst, 1.15);
+        Row("first presented frame, sound off", "ms", Median(soundOff.First), "bare window", bareFirst, 1.15);
+        Row("first title frame, sound on", "ms", Median(soundOn.Title), "bare 1st frame", bareFirst, 1.5);
+        Row("first title frame, sound off", "ms", Median(soundOff.Title), "bare 1st frame", bareFirst, 1.5);
+        Row("peak memory (VmHWM), sound on", "MiB", Median(soundOn.PeakMb), "bare window", Median(bare.PeakMb), 1.3);
+        Row("peak memory (VmHWM), sound off", "MiB", Median(soundOff.PeakMb), "bare window", Median(bare.PeakMb), 1.3);
+        const double idle = Median(soundOn.IdleCpu);
         std::printf("%-34s %10.1f %-5s %-13s %10.1f %-5s %8s  < 15%%    %s\n", "idle main menu CPU, % of a core", idle,
-                    "%", "bare window", Median(bareCpu), "%", "", idle < 15 ? "met" : "NOT MET");
+                    "%", "bare window", Median(bare.IdleCpu), "%", "", idle < 15 ? "met" : "NOT MET");
+        if (soundOn.FadeCpu.empty()) {
+            std::printf("%-34s not seen: no attract demo began within 30 s\n", "scene fade CPU, % of a core");
+        } else {
+            const double fade = Median(soundOn.FadeCpu);
+            std::printf("%-34s %10.1f %-5s %-13s %10.1f %-5s %8s  <= menu, < 15%%  %s\n", "scene fade CPU, % of a core",
+                        fade, "%", "idle menu", idle, "%", "", fade <= idle && fade < 15 ? "met" : "NOT MET");
+            std::printf("%-34s %10.1f %-5s %-13s %10.1f\n", "scene fade frames per 1/4 s: drawn", Median(soundOn.FadeDrawn),
+                        "", "shown", Median(soundOn.FadeShown));
+        }
     }
     return 0;
 }

@@ -1,6 +1,8 @@
-// Start-up time, peak memory and idle CPU of a program run as its own process, with the swap probe
-// preloaded to tell when its first frame has been presented.
+// Start-up times, peak memory and CPU shares of a program run as its own process, with the probe
+// preloaded to tell when it presents its frames and when it first draws the play scene.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "bench.h"
+#include "probe/probe_record.h"
 
 namespace fs = std::filesystem;
 
@@ -66,73 +69,108 @@ void EndProcess(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+// A zeroed record in a new file, mapped shared: the probe in the child maps the same file.
+ProbeRecord* MapRecord(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    if (ftruncate(fd, sizeof(ProbeRecord)) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    void* map = mmap(nullptr, sizeof(ProbeRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    return map == MAP_FAILED ? nullptr : static_cast<ProbeRecord*>(map);
+}
+
 }  // namespace
 
-ProcessFigures MeasureProcess(const std::vector<std::string>& argv, const std::string& dir,
-                              const std::string& probe, double quietFrom, double quietTo) {
+ProcessFigures MeasureProcess(const ProcessRun& run, const std::string& dir, const std::string& probe) {
     ProcessFigures figures;
     char pattern[] = "/tmp/quorvane-bench-XXXXXX";
     if (!mkdtemp(pattern)) {
         figures.Error = "no temporary directory";
         return figures;
     }
-    const std::string stampDir = pattern;
-    const std::string stamp = stampDir + "/first-frame";
+    const std::string recordDir = pattern;
+    const std::string recordPath = recordDir + "/probe";
+    const std::string& program = run.Argv.at(0);
+    ProbeRecord* record = MapRecord(recordPath);
+    if (!record) {
+        figures.Error = "cannot make the probe's record";
+        RemoveTree(recordDir);
+        return figures;
+    }
+    auto fail = [&](pid_t pid, const std::string& error) {
+        figures.Error = error;
+        if (pid > 0) EndProcess(pid);
+        munmap(record, sizeof(ProbeRecord));
+        RemoveTree(recordDir);
+        return figures;
+    };
 
     const long long start = MonotonicNs();
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
         setenv("LD_PRELOAD", probe.c_str(), 1);
-        setenv("QUORVANE_FIRST_FRAME_FILE", stamp.c_str(), 1);
+        setenv("QUORVANE_PROBE_FILE", recordPath.c_str(), 1);
+        for (const auto& [name, value] : run.Environment) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        for (const std::string& arg : run.Argv) args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
     }
-    if (pid < 0) {
-        figures.Error = "fork failed";
-        RemoveTree(stampDir);
-        return figures;
-    }
+    if (pid < 0) return fail(0, "fork failed");
 
-    // The first frame: wait for the probe's note, up to 30 seconds.
-    long long frameNs = 0;
-    while (MonotonicNs() - start < 30000000000LL) {
-        std::ifstream note(stamp);
-        if (note >> frameNs) break;
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            figures.Error = argv[0] + " ended before its first frame";
-            RemoveTree(stampDir);
-            return figures;
+    // The first two frames, up to 30 seconds.
+    auto waitFor = [&](const std::atomic<int64_t>& when, double seconds) {
+        while (MonotonicNs() - start < static_cast<long long>(seconds * 1e9)) {
+            if (when.load() != 0) return true;
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = 0;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        return false;
+    };
+    if (!waitFor(record->SecondFrameNs, 30)) {
+        return fail(pid, program + (pid ? " presented no second frame within 30 s" : " ended before its second frame"));
     }
-    if (frameNs == 0) {
-        figures.Error = argv[0] + " presented no frame within 30 s";
-        EndProcess(pid);
-        RemoveTree(stampDir);
-        return figures;
-    }
-    figures.FirstFrameMs = static_cast<double>(frameNs - start) / 1e6;
+    figures.FirstFrameMs = static_cast<double>(record->FirstFrameNs.load() - start) / 1e6;
+    figures.TitleFrameMs = static_cast<double>(record->SecondFrameNs.load() - start) / 1e6;
 
-    SleepUntil(start + static_cast<long long>(quietFrom * 1e9));
+    SleepUntil(start + static_cast<long long>(run.QuietFrom * 1e9));
     const double cpuBefore = CpuSeconds(pid);
     const long long quietStart = MonotonicNs();
-    SleepUntil(start + static_cast<long long>(quietTo * 1e9));
+    SleepUntil(start + static_cast<long long>(run.QuietTo * 1e9));
     const double cpuAfter = CpuSeconds(pid);
     const double wall = static_cast<double>(MonotonicNs() - quietStart) / 1e9;
     figures.PeakKb = PeakKb(pid);
-    if (cpuBefore < 0 || cpuAfter < 0 || figures.PeakKb < 0) {
-        figures.Error = argv[0] + " ended early";
-        EndProcess(pid);
-        RemoveTree(stampDir);
-        return figures;
+    if (cpuBefore < 0 || cpuAfter < 0 || figures.PeakKb < 0) return fail(pid, program + " ended early");
+    figures.IdleCpuShare = (cpuAfter - cpuBefore) / wall;
+
+    // The attract demo fades its scene in about ten seconds after the menu has come up; a scene
+    // fade lasts 100 ticks of 1/64 s, so its middle 1.3 s are well inside it.
+    if (run.WatchFade && waitFor(record->FirstSceneNs, 30)) {
+        const long long scene = record->FirstSceneNs.load();
+        SleepUntil(scene + 150000000LL);
+        const double fadeCpuBefore = CpuSeconds(pid);
+        const long draws = static_cast<long>(record->Clears.load()), presents = static_cast<long>(record->Swaps.load());
+        const long long fadeStart = MonotonicNs();
+        SleepUntil(scene + 1450000000LL);
+        const double fadeCpuAfter = CpuSeconds(pid);
+        figures.FadeDraws = static_cast<long>(record->Clears.load()) - draws;
+        figures.FadePresents = static_cast<long>(record->Swaps.load()) - presents;
+        figures.FadeSeconds = static_cast<double>(MonotonicNs() - fadeStart) / 1e9;
+        if (fadeCpuBefore >= 0 && fadeCpuAfter >= 0)
+            figures.FadeCpuShare = (fadeCpuAfter - fadeCpuBefore) / figures.FadeSeconds;
     }
-    figures.CpuShare = (cpuAfter - cpuBefore) / wall;
+    if (pid == 0) return fail(0, program + " ended early");
     EndProcess(pid);
-    RemoveTree(stampDir);
+    munmap(record, sizeof(ProbeRecord));
+    RemoveTree(recordDir);
     figures.Ok = true;
     return figures;
 }
@@ -147,10 +185,13 @@ std::string PrepareGameCopy(const std::string& gameDir) {
         RemoveTree(copy);
         return "";
     }
-    fs::remove(copy + "/quorvane.INI", error);
-    std::ofstream settings(copy + "/quorvane.INI");
-    settings << "[Display]\nX=640\nY=480\nBit=16\nMODE=0\n";
-    return settings ? copy : "";
+    return copy;
+}
+
+bool WriteBenchSettings(const std::string& copy, bool soundOn) {
+    std::ofstream settings(copy + "/quorvane.INI", std::ios::trunc);
+    settings << "[Display]\nX=640\nY=480\nBit=16\nMODE=0\n[Game]\nSOUND=" << (soundOn ? 1 : 0) << "\n";
+    return static_cast<bool>(settings);
 }
 
 void RemoveTree(const std::string& dir) {

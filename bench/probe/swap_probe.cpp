@@ -1,31 +1,70 @@
-// Preloaded into a program under measurement: notes the monotonic time at which its first frame
-// has been presented (the first SDL_GL_SwapWindow has returned) into the file named by
-// QUORVANE_FIRST_FRAME_FILE, in nanoseconds.
+// Preloaded into a program under measurement: notes in a shared record (the file named by
+// QUORVANE_PROBE_FILE, laid out as ProbeRecord in probe_record.h) when its first and second frames
+// have been presented, when it first drew the play scene (its first gluLookAt), and how many frames
+// it has cleared (drawn) and swapped (presented).
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
-#include <string>
+
+#include "probe_record.h"
 
 struct SDL_Window;
 
-extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
-    using Swap = void (*)(SDL_Window*);
-    static Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-    static bool noted = false;
-    if (real) real(window);
-    if (noted) return;
-    noted = true;
+namespace {
+
+ProbeRecord* Record() {
+    static ProbeRecord* record = [] {
+        const char* path = std::getenv("QUORVANE_PROBE_FILE");
+        if (!path) return static_cast<ProbeRecord*>(nullptr);
+        int fd = open(path, O_RDWR | O_CLOEXEC);
+        if (fd < 0) return static_cast<ProbeRecord*>(nullptr);
+        void* map = mmap(nullptr, sizeof(ProbeRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        close(fd);
+        return map == MAP_FAILED ? static_cast<ProbeRecord*>(nullptr) : static_cast<ProbeRecord*>(map);
+    }();
+    return record;
+}
+
+int64_t Now() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const char* path = std::getenv("QUORVANE_FIRST_FRAME_FILE");
-    if (!path) return;
-    // Written beside and renamed, so that the reader never sees half a number.
-    std::string partial = std::string(path) + ".part";
-    if (FILE* file = std::fopen(partial.c_str(), "w")) {
-        std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        std::fclose(file);
-        std::rename(partial.c_str(), path);
-    }
+    return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+template <typename Function>
+Function Real(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
+    static auto real = Real<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
+    if (real) real(window);
+    ProbeRecord* record = Record();
+    if (!record) return;
+    int64_t swaps = record->Swaps.fetch_add(1) + 1;
+    if (swaps == 1) record->FirstFrameNs.store(Now());
+    if (swaps == 2) record->SecondFrameNs.store(Now());
+}
+
+extern "C" void glClear(unsigned mask) {
+    static auto real = Real<void (*)(unsigned)>("glClear");
+    if (real) real(mask);
+    if (ProbeRecord* record = Record()) record->Clears.fetch_add(1);
+}
+
+extern "C" void gluLookAt(double eyeX, double eyeY, double eyeZ, double centreX, double centreY, double centreZ,
+                          double upX, double upY, double upZ) {
+    static auto real = Real<void (*)(double, double, double, double, double, double, double, double, double)>(
+        "gluLookAt");
+    if (real) real(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ);
+    ProbeRecord* record = Record();
+    int64_t none = 0;
+    if (record) record->FirstSceneNs.compare_exchange_strong(none, Now());
 }
