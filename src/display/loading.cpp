@@ -11,12 +11,10 @@
 #include "shell/platform.h"
 #include "shell/settings.h"
 
-const char* const LoadingPictureFile = "Data/Loading.bmp";
-
 namespace {
 
 const char* const TextureFiles[5] = {
-    LoadingPictureFile, "Data/EnergyBarrier.bmp", "Data/EnergyRipple.bmp", "Data/MENUTital.bmp",
+    "Data/Loading.bmp", "Data/EnergyBarrier.bmp", "Data/EnergyRipple.bmp", "Data/MENUTital.bmp",
     "Data/beam.bmp",
 };
 
@@ -56,6 +54,8 @@ void LoadContextResources() {
 }
 
 }  // namespace
+
+void ReadLoadingTexturesAhead() { ReadTexturesAhead(TextureFiles, 5); }
 
 // Blending itself is switched on by the drawing that needs it.
 void SetSharedRenderState() {

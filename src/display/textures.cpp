@@ -2,12 +2,17 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "display/textures.h"
 #include "display/window.h"
@@ -54,15 +59,34 @@ void LoadLevels(int width, int height, const unsigned char* pixels) {
     }
 }
 
-// A picture read on a thread of its own while the window is made (the loading picture), kept
-// until LoadTexture asks for that file. Never freed while its thread may run.
-struct ReadAhead {
+// Pictures read in order on a thread of their own while the window is made, each kept until
+// LoadTexture asks for its file. Never freed while its thread may run.
+struct AheadPicture {
     std::string Path;
-    std::thread Thread;
+    bool Read = false, Taken = false;
     ImageRecord* Image = nullptr;
     std::string Error, Reason;
 };
+struct ReadAhead {
+    std::vector<AheadPicture> Pictures;  // the paths are fixed before the thread starts
+    std::mutex Lock;
+    std::condition_variable PictureRead;
+    std::thread Thread;
+};
 ReadAhead* Ahead = nullptr;
+
+void ReadAll(ReadAhead* ahead) {
+    for (AheadPicture& picture : ahead->Pictures) {
+        std::string error, reason;
+        ImageRecord* image = ReadBmpImage(picture.Path, error, &reason);
+        std::lock_guard<std::mutex> hold(ahead->Lock);
+        picture.Image = image;
+        picture.Error = error;
+        picture.Reason = reason;
+        picture.Read = true;
+        ahead->PictureRead.notify_all();
+    }
+}
 
 void FinishReadingAhead() {
     if (Ahead && Ahead->Thread.joinable()) Ahead->Thread.join();
@@ -70,26 +94,54 @@ void FinishReadingAhead() {
 
 // The picture read ahead for this path, or read now: the reader's result either way.
 ImageRecord* ReadPicture(const char* path, std::string& error, std::string& reason) {
-    if (!Ahead || Ahead->Path != path) return ReadBmpImage(path, error, &reason);
-    FinishReadingAhead();
-    ImageRecord* image = Ahead->Image;
-    error = Ahead->Error;
-    reason = Ahead->Reason;
-    delete Ahead;
-    Ahead = nullptr;
+    AheadPicture* found = nullptr;
+    if (Ahead) {
+        for (AheadPicture& picture : Ahead->Pictures)
+            if (!picture.Taken && picture.Path == path) {
+                found = &picture;
+                break;
+            }
+    }
+    if (!found) return ReadBmpImage(path, error, &reason);
+    ImageRecord* image = nullptr;
+    {
+        std::unique_lock<std::mutex> hold(Ahead->Lock);
+        Ahead->PictureRead.wait(hold, [found] { return found->Read; });
+        found->Taken = true;
+        image = found->Image;
+        error = found->Error;
+        reason = found->Reason;
+    }
+    bool allTaken = true;
+    for (const AheadPicture& picture : Ahead->Pictures) allTaken = allTaken && picture.Taken;
+    if (allTaken) {
+        FinishReadingAhead();
+        delete Ahead;
+        Ahead = nullptr;
+    }
     return image;
 }
 
 }  // namespace
 
-void ReadTextureAhead(const char* path) {
-    if (Ahead) return;
+void ReadTexturesAhead(const char* const* paths, int count) {
+    if (Ahead || count <= 0) return;
+#ifdef __GLIBC__
+    // The pictures pass through buffers of a megabyte and more. glibc's threshold for taking such
+    // a buffer straight from the system (and giving it straight back) rises with each one freed,
+    // after which the next ones stay in the heap for good: a fixed threshold keeps them out of it.
+    static bool thresholdFixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+    (void)thresholdFixed;
+#endif
     auto* ahead = new ReadAhead;
-    ahead->Path = path;
+    for (int i = 0; i < count; ++i) {
+        ahead->Pictures.emplace_back();
+        ahead->Pictures.back().Path = paths[i];
+    }
     try {
-        ahead->Thread = std::thread([ahead] { ahead->Image = ReadBmpImage(ahead->Path, ahead->Error, &ahead->Reason); });
+        ahead->Thread = std::thread(ReadAll, ahead);
     } catch (const std::system_error&) {
-        delete ahead;  // no thread to be had: LoadTexture reads it itself
+        delete ahead;  // no thread to be had: LoadTexture reads them itself
         return;
     }
     Ahead = ahead;

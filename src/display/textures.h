@@ -32,10 +32,10 @@ void FreeImage(ImageRecord* image);
 // The same reader over a BMP file held in memory (the data checker's and the fuzz target's door).
 ImageRecord* ReadBmpBytes(const void* data, size_t size, std::string& error);
 
-// Begins reading a BMP file on a thread of its own; the LoadTexture that asks for the same path
-// takes the result (a failure is reported there, in its turn). Called by OpenGameWindow for the
-// loading picture, so that reading it overlaps the making of the window.
-void ReadTextureAhead(const char* path);
+// Begins reading BMP files, in order, on a thread of its own; the LoadTexture that asks for one of
+// the paths takes its result (a failure is reported there, in its turn). Called through
+// ReadLoadingTexturesAhead.
+void ReadTexturesAhead(const char* const* paths, int count);
 
 // Makes one texture from a BMP file into a slot. A missing or unreadable file shows the reader's
 // message (caption "Error"), closes the window and ends the process with status 1.
@@ -45,8 +45,9 @@ void LoadTexture(uint32_t* slots, const char* path, int slot);
 // off). Set at the start of both loadings; the render tests set it the same way.
 void SetSharedRenderState();
 
-// The file of the loading picture, which the loading frame shows as soon as it is a texture.
-extern const char* const LoadingPictureFile;
+// Begins reading the five textures' files, the loading picture first. Called by OpenGameWindow
+// before it makes the window, so that the reading overlaps the making of the window and context.
+void ReadLoadingTexturesAhead();
 
 // The first-start loading and the reloading after a new window; both return true.
 bool LoadResources();

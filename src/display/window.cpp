@@ -102,9 +102,9 @@ bool OpenGameWindow(const char* title, int width, int height, int bits, bool ful
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullScreen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
 
-    // While the window and its context are made, threads of their own read the loading picture
+    // While the window and its context are made, threads of their own read the textures' files
     // and, before the first loading starts the sound, open the sound device.
-    ReadTextureAhead(LoadingPictureFile);
+    ReadLoadingTexturesAhead();
     if (!ResourcesLoaded) BeginOpeningAudio();
 
     // 7. Create the window at the top-left corner. SDL chooses the window's pixel format here.
