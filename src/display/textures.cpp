@@ -127,11 +127,11 @@ ImageRecord* ReadPicture(const char* path, std::string& error, std::string& reas
 void ReadTexturesAhead(const char* const* paths, int count) {
     if (Ahead || count <= 0) return;
 #ifdef __GLIBC__
-    // The pictures pass through buffers of a megabyte and more. glibc's threshold for taking such
-    // a buffer straight from the system (and giving it straight back) rises with each one freed,
-    // after which the next ones stay in the heap for good: a fixed threshold keeps them out of it.
-    static bool thresholdFixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
-    (void)thresholdFixed;
+    // glibc would give the reading thread a heap of its own, which keeps the megabytes that the
+    // pictures passed through (3.5 MB more at the menu, measured); one heap for all threads does
+    // not. Set before the first thread starts.
+    static bool oneHeap = mallopt(M_ARENA_MAX, 1) == 1;
+    (void)oneHeap;
 #endif
     auto* ahead = new ReadAhead;
     for (int i = 0; i < count; ++i) {
