@@ -3,9 +3,9 @@
 // Every operation but InitAudio does nothing while Settings.SoundOn is false.
 #pragma once
 
-// Begins opening the sound device on a thread of its own. Called by OpenGameWindow before the first
-// window is made, so that the two overlap; InitAudio waits for it. Without it InitAudio opens the
-// device itself.
+// Begins opening the sound device on a thread of its own. Called by the first-start loading once
+// the loading frame is shown, so that it overlaps the rest of the loading; InitAudio waits for it.
+// Without it InitAudio opens the device itself.
 void BeginOpeningAudio();
 
 // Starts the engine. Called once by the start-up loading; without a device the game stays silent.

@@ -151,8 +151,8 @@ struct OpenedDevice {
 };
 
 // Opening the device and making its context is the slow part of starting the sound (tens of
-// milliseconds): it runs on a thread of its own while the window and its rendering context are
-// made, and InitAudio waits for it. The program's data and the device are not touched meanwhile.
+// milliseconds): it runs on a thread of its own while the rest of the first loading goes on, and
+// InitAudio waits for it. The program's data and the device are not touched meanwhile.
 struct DeviceOpening {
     std::thread Thread;
     OpenedDevice Device;
@@ -182,7 +182,7 @@ void BeginOpeningAudio() {
         return;
     }
     Opening = opening;
-    // A game that ends before InitAudio (its window refused) leaves no thread in the sound library.
+    // A game that ends before InitAudio (a texture missing) leaves no thread in the sound library.
     std::atexit(FinishOpening);
 }
 

@@ -42,11 +42,13 @@ void DrawLoadingFrame() {
 
 // What lives in a rendering context, made again for each new one. The loading frame shows as soon
 // as its own picture is a texture: the other four textures, the model and the font load behind it,
-// still in slot order, so a missing file ends the game at the same file as ever.
-void LoadContextResources() {
+// still in slot order, so a missing file ends the game at the same file as ever. At the first start
+// the sound device opens meanwhile on a thread of its own.
+void LoadContextResources(bool firstStart) {
     SetSharedRenderState();
     LoadTexture(TextureSlots, TextureFiles[LoadingTexture], LoadingTexture);
     DrawLoadingFrame();
+    if (firstStart) BeginOpeningAudio();
     for (int slot = LoadingTexture + 1; slot < 5; ++slot) LoadTexture(TextureSlots, TextureFiles[slot], slot);
     LoadModel();
     ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
@@ -67,9 +69,11 @@ void SetSharedRenderState() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
+// The sound starts once the rest has loaded: opening its device takes tens of milliseconds of
+// zeroing memory, which on a machine of two cores delayed the window and the loading frame.
 bool LoadResources() {
+    LoadContextResources(true);
     InitAudio();
-    LoadContextResources();
     BuildArenaTable();
     ResetRound();
     ApplyStartValues();
@@ -77,7 +81,7 @@ bool LoadResources() {
 }
 
 bool ReloadResources() {
-    LoadContextResources();
+    LoadContextResources(false);
     ApplyReloadValues();
     return true;
 }

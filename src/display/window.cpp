@@ -6,7 +6,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "audio/audio.h"
 #include "display/textures.h"
 #include "display/window_sdl.h"
 #include "shell/platform.h"
@@ -102,10 +101,8 @@ bool OpenGameWindow(const char* title, int width, int height, int bits, bool ful
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullScreen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
 
-    // While the window and its context are made, threads of their own read the textures' files
-    // and, before the first loading starts the sound, open the sound device.
+    // While the window and its context are made, a thread of its own reads the textures' files.
     ReadLoadingTexturesAhead();
-    if (!ResourcesLoaded) BeginOpeningAudio();
 
     // 7. Create the window at the top-left corner. SDL chooses the window's pixel format here.
     SetPixelFormatAttributes(PixelFormatColourBits != 0 ? PixelFormatColourBits : bits);

@@ -1,6 +1,6 @@
-// The sound device opened on a thread while the window is made: InitAudio then starts the sound as
-// it would have by itself, with a device or without one, and a game that ends before InitAudio
-// (its window refused) ends cleanly while the device is still opening.
+// The sound device opened on a thread while the first loading goes on: InitAudio then starts the
+// sound as it would have by itself, with a device or without one, and a game that ends before
+// InitAudio (a texture missing) ends cleanly while the device is still opening.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +27,7 @@ TEST(AudioStart, ADeviceOpenedMeanwhileStartsTheSoundAsInitAudioAloneWould) {
     struct Case {
         const char* Name;
         Driver Output;
-        bool Begun;       // BeginOpeningAudio before InitAudio, as the first window does
+        bool Begun;       // BeginOpeningAudio before InitAudio, as the first loading does
         long Ready;       // InitAudio's result
         size_t Lines;     // lines on standard error that speak of the sound
         size_t Bursts;    // plays heard in the mix
@@ -44,7 +44,7 @@ TEST(AudioStart, ADeviceOpenedMeanwhileStartsTheSoundAsInitAudioAloneWould) {
             if (c.Begun) {
                 BeginOpeningAudio();
                 BeginOpeningAudio();  // a second call changes nothing
-                WaitMs(20);           // the window being made
+                WaitMs(20);           // the rest of the loading
             }
             facts["init"] = InitAudio();
             facts["again"] = InitAudio();
@@ -65,7 +65,7 @@ TEST(AudioStart, AGameThatEndsWhileTheDeviceOpensEndsCleanly) {
     for (Driver output : {Driver::Null, Driver::Missing}) {
         ChildRun run = RunInChild(output, [](auto&) {
             BeginOpeningAudio();
-            std::exit(3);  // as the game does when its first window is refused
+            std::exit(3);  // as the game does when a texture is missing
         });
         EXPECT_EQ(run.Status, 3) << run.Errors;
     }
