@@ -10,25 +10,39 @@
 #include <cerrno>
 #include <cstring>
 
-std::FILE* OpenDataFile(const std::string& path, uint64_t maxBytes, std::string& reason) {
+namespace {
+
+// Records the case for a caller that asked for it.
+void Note(DataFileStatus* status, DataFileStatus value) {
+    if (status) *status = value;
+}
+
+}  // namespace
+
+std::FILE* OpenDataFile(const std::string& path, uint64_t maxBytes, std::string& reason, DataFileStatus* status) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        reason = std::strerror(errno);
+        int error = errno;
+        Note(status, error == ENOENT || error == ENOTDIR ? DataFileStatus::Missing : DataFileStatus::Unreadable);
+        reason = std::strerror(error);
         return nullptr;
     }
-    struct stat status;
-    if (fstat(fd, &status) != 0) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        Note(status, DataFileStatus::Unreadable);
         reason = std::strerror(errno);
         close(fd);
         return nullptr;
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
+        Note(status, DataFileStatus::NotRegular);
         reason = "not a regular file";
         close(fd);
         return nullptr;
     }
-    if (status.st_size < 0 || uint64_t(status.st_size) > maxBytes) {
-        reason = "too large: " + std::to_string(status.st_size) + " bytes, at most " + std::to_string(maxBytes);
+    if (info.st_size < 0 || uint64_t(info.st_size) > maxBytes) {
+        Note(status, DataFileStatus::TooLarge);
+        reason = "too large: " + std::to_string(info.st_size) + " bytes, at most " + std::to_string(maxBytes);
         close(fd);
         return nullptr;
     }
@@ -37,18 +51,23 @@ std::FILE* OpenDataFile(const std::string& path, uint64_t maxBytes, std::string&
     if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::FILE* file = fdopen(fd, "rb");
     if (!file) {
+        Note(status, DataFileStatus::Unreadable);
         reason = std::strerror(errno);
         close(fd);
+        return nullptr;
     }
+    Note(status, DataFileStatus::Read);
     return file;
 }
 
-bool ReadDataFile(const std::string& path, uint64_t maxBytes, std::string& contents, std::string& reason) {
+bool ReadDataFile(const std::string& path, uint64_t maxBytes, std::string& contents, std::string& reason,
+                  DataFileStatus* status) {
     contents.clear();
-    std::FILE* file = OpenDataFile(path, maxBytes, reason);
+    std::FILE* file = OpenDataFile(path, maxBytes, reason, status);
     if (!file) return false;
-    struct stat status;
-    if (fstat(fileno(file), &status) == 0) contents.reserve(size_t(status.st_size));
+    // Read to the end rather than trusting the size: a file may grow meanwhile.
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0) contents.reserve(size_t(info.st_size));
     char buffer[65536];
     size_t count = 0;
     bool tooLarge = false;
@@ -61,6 +80,7 @@ bool ReadDataFile(const std::string& path, uint64_t maxBytes, std::string& conte
     std::fclose(file);
     if (tooLarge) reason = "too large: grew beyond " + std::to_string(maxBytes) + " bytes while being read";
     if (failed || tooLarge) {
+        Note(status, tooLarge ? DataFileStatus::TooLarge : DataFileStatus::Unreadable);
         std::string().swap(contents);
         return false;
     }

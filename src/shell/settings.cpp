@@ -9,6 +9,7 @@
 #include <map>
 #include <system_error>
 
+#include "shell/data_file.h"
 #include "shell/platform.h"
 #include "shell/whole_file.h"
 
@@ -205,13 +206,15 @@ struct SettingsProfile {
 // profile functions have it; a device, a FIFO or a huge file is refused with one line.
 bool ReadProfileFile(const std::string& path, std::string& text, bool report) {
     text.clear();
-    WholeFileRead state = ReadWholeFile(path, MaxSettingsFileBytes, text);
-    if (report && state == WholeFileRead::NotRegular)
+    std::string reason;
+    DataFileStatus state = DataFileStatus::Read;
+    ReadDataFile(path, MaxSettingsFileBytes, text, reason, &state);
+    if (report && state == DataFileStatus::NotRegular)
         std::fprintf(stderr, "quorvane: settings: %s is not a regular file; using the defaults\n", path.c_str());
-    if (report && state == WholeFileRead::TooLarge)
+    if (report && state == DataFileStatus::TooLarge)
         std::fprintf(stderr, "quorvane: settings: %s is larger than %zu bytes; using the defaults\n", path.c_str(),
                      MaxSettingsFileBytes);
-    return state == WholeFileRead::Read || state == WholeFileRead::Missing;
+    return state == DataFileStatus::Read || state == DataFileStatus::Missing;
 }
 
 // The line end the file already uses (that of its first line), LF for a file without one.

@@ -1,22 +1,10 @@
-// Reading and replacing whole files without ever blocking on a device or leaving a file half written.
+// Replacing whole files without ever leaving one half written (data_file.h reads them).
 // Implemented in whole_file_posix.cpp, which the game and the tests both link. Nothing here includes
 // a library header.
 #pragma once
 
 #include <cstddef>
 #include <string>
-
-enum class WholeFileRead {
-    Read,        // the text holds the whole file
-    Missing,     // no such file (or a folder on its path is a plain file)
-    Unreadable,  // it exists but cannot be opened or read
-    NotRegular,  // a folder, a device, a FIFO or a socket: never read, so nothing can block or run on
-    TooLarge,    // more than the caller's limit
-};
-
-// Reads the regular file at path, of at most maxBytes bytes, into text. Opens without blocking (a FIFO
-// without a writer would otherwise hold the caller for ever) and reads from that same descriptor.
-WholeFileRead ReadWholeFile(const std::string& path, size_t maxBytes, std::string& text);
 
 // Puts text in place of the file at path, or creates it: the text goes to a temporary file in the same
 // folder, is synced and is renamed over the old file, whose permission bits it takes; so a kill, a

@@ -109,30 +109,6 @@ bool RewriteInPlace(Descriptor& file, const std::string& text, off_t oldSize) {
 
 }  // namespace
 
-WholeFileRead ReadWholeFile(const std::string& path, size_t maxBytes, std::string& text) {
-    Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Fd < 0) return errno == ENOENT || errno == ENOTDIR ? WholeFileRead::Missing : WholeFileRead::Unreadable;
-    struct stat info;
-    if (fstat(file.Fd, &info) != 0) return WholeFileRead::Unreadable;
-    if (!S_ISREG(info.st_mode)) return WholeFileRead::NotRegular;
-    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxBytes) return WholeFileRead::TooLarge;
-
-    // Read to the end rather than trusting the size: a file may grow meanwhile, and some report none.
-    std::string buffer;
-    buffer.reserve(static_cast<size_t>(info.st_size));
-    char chunk[65536];
-    for (;;) {
-        ssize_t got = read(file.Fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return WholeFileRead::Unreadable;
-        if (got == 0) break;
-        if (buffer.size() + static_cast<size_t>(got) > maxBytes) return WholeFileRead::TooLarge;
-        buffer.append(chunk, static_cast<size_t>(got));
-    }
-    text.swap(buffer);
-    return WholeFileRead::Read;
-}
-
 bool ReplaceWholeFile(const std::string& path, const std::string& text) {
     std::string target;
     if (!FollowLinks(path, target)) return false;

@@ -27,7 +27,9 @@ TEST_F(Motion, ThrustRampsUpLinearlyAndSpeedGrowsAsTheTriangleNumbers) {
         EXPECT_NEAR(SpeedOf(vehicle), expected, 1e-6 + expected * 1e-4) << n << " steps";
         // Thrust and travel point along the heading.
         EXPECT_EQ(vehicle.Thrust.Heading, 30);
-        if (n > 1) EXPECT_NEAR(std::atan2(vehicle.Velocity.Z, vehicle.Velocity.X) * 180 / Pi, 30, 1e-3);
+        if (n > 1) {
+            EXPECT_NEAR(std::atan2(vehicle.Velocity.Z, vehicle.Velocity.X) * 180 / Pi, 30, 1e-3);
+        }
     }
 }
 
