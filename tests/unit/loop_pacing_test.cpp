@@ -111,7 +111,8 @@ TEST_F(LoopPacing, SceneFadesTake100TicksAndDrawNoMoreThanTicksAndPresentsAllow)
             ASSERT_EQ(Game.GameState, fade.After);
             EXPECT_EQ(counts.Ticks, 100);
             EXPECT_EQ(counts.Presents, 100);  // each tick of a fade presents once
-            // A pass draws again only once the tick or the frame's due time has come.
+            // The frame after a present may draw at once; after that nothing is drawn before the
+            // next tick.
             EXPECT_LE(counts.Draws, counts.Ticks + counts.Presents);
             if (fade.Minimised) {
                 EXPECT_EQ(counts.Draws, 0);
