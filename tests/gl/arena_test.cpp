@@ -99,7 +99,9 @@ TEST_F(ArenaTest, DivisionsBeyondTheTableAreHeldWithinItAndEntryNStaysZero) {
             EXPECT_EQ(ArenaTable[i].Rim.z, 0.0f) << i;
             EXPECT_EQ(ArenaTable[i].Mirror.x, 0.0f) << i;
         }
-        if (c.Filled > 1) EXPECT_NE(ArenaTable[c.Filled - 1].Rim.z, 0.0f);
+        if (c.Filled > 1) {
+            EXPECT_NE(ArenaTable[c.Filled - 1].Rim.z, 0.0f);
+        }
         // The arena is drawable with any of them.
         EXPECT_GE(Draw(250).Lines.size(), 1u);
     }

@@ -1,7 +1,8 @@
 #include "bmp_writer.h"
 
 #include <cstdio>
-#include <fstream>
+
+#include "datagen/datagen.h"
 
 namespace {
 
@@ -57,12 +58,5 @@ bool WriteBmp(const std::string& path, int width, int height, const std::vector<
         for (uint32_t pad = uint32_t(width) * 3; pad < rowBytes; ++pad) file.push_back(0);
     }
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "quorvane-datagen: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return WriteBytes(path, file.data(), file.size());
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
+#include "datagen/datagen.h"
 #include "letters.h"
 #include "raster.h"
 
@@ -237,14 +237,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     PutChunk(file, "IDAT", StoredZlib(raw));
     PutChunk(file, "IEND", {});
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "quorvane-datagen: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return WriteBytes(path, file.data(), file.size());
 }
 
 bool WriteIcons(const std::string& iconDir) {

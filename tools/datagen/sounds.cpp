@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -285,14 +284,7 @@ bool WriteWav(const std::string& path, const std::vector<double>& wave) {
         long sample = std::lround(std::max(-1.0, std::min(1.0, v)) * 32767.0);
         PutLittle(out, static_cast<uint32_t>(static_cast<int16_t>(sample)) & 0xFFFF, 2);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file) {
-        std::fprintf(stderr, "quorvane-datagen: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return WriteBytes(path, out.data(), out.size());
 }
 
 }  // namespace
