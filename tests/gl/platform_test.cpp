@@ -1,5 +1,5 @@
 // The SDL platform layer: events become window messages, the key map, the quantised clock, the
-// mouse travel and the frame pacing.
+// mouse travel, the frame pacing and the wait after a frame that presented nothing.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -219,6 +219,51 @@ TEST(Executable, PathIsAbsoluteAndNamesTheProgram) {
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_EQ(path.substr(path.rfind('/') + 1), "gl_tests");
+}
+
+// The wait after a frame that presented nothing lasts until the clock's next tick; a key ends it at
+// once, and the pointer's travel alone does not. Counted over five tries each, every try started just
+// after a tick.
+TEST_F(PlatformEvents, FrameWaitLastsUntilTheNextTickUnlessAMessageArrives) {
+    SDL_Delay(100);  // let the display's own window events arrive before they are drained
+    struct Tries {
+        int ClockMoved = 0;  // the clock had moved on when the wait ended
+        int Messages = 0;    // the pushed event was waiting as a message
+    };
+    auto run = [](const SDL_Event* pushed) {
+        Tries tries;
+        for (int i = 0; i < 5; ++i) {
+            WaitForNextFrame();
+            Drain();
+            if (pushed) {
+                SDL_Event event = *pushed;
+                SDL_PushEvent(&event);
+            }
+            int32_t before = MillisecondClock();
+            WaitForNextFrame();
+            if (MillisecondClock() != before) ++tries.ClockMoved;
+            Message message;
+            if (PeekGameMessage(message)) ++tries.Messages;
+            ClearGameMessages();
+        }
+        return tries;
+    };
+    Tries quiet = run(nullptr);
+    EXPECT_EQ(quiet.ClockMoved, 5);
+    EXPECT_EQ(quiet.Messages, 0);
+
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 5;
+    Tries moved = run(&motion);
+    EXPECT_EQ(moved.ClockMoved, 5);
+    EXPECT_EQ(moved.Messages, 0);
+
+    // A key ends the wait well before the tick (at least once in five, on a busy machine).
+    SDL_Event key = Key(SDL_KEYDOWN, SDLK_RETURN);
+    Tries pressed = run(&key);
+    EXPECT_EQ(pressed.Messages, 5);
+    EXPECT_LT(pressed.ClockMoved, 5);
 }
 
 }  // namespace
