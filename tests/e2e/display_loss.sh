@@ -6,8 +6,6 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
 
-e2e_before_cleanup() { kill_own_display; }
-
 start_own_display 1024x768
 e2e_init "$@"
 

@@ -11,17 +11,7 @@ source "$(dirname "$0")/lib/game.bash"
 game_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 build_dir=$(dirname "$game_dir")
-export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-unset SDL_VIDEODRIVER
-work=$(mktemp -d)
-game_pid=""
-window=""
-install_cleanup() {
-  e2e_cleanup
-  kill_own_display
-}
-trap install_cleanup EXIT
+e2e_prepare
 
 # A virtual display of our own at 640 x 480, the game's default full-screen mode, so that a first
 # start without a settings file opens as it does on a player's desktop.

@@ -10,6 +10,14 @@ e2e_init() {
   if [ -z "${DISPLAY:-}" ]; then
     exec bash "$source_dir/scripts/with-display.sh" bash "$0" "$@"
   fi
+  e2e_prepare
+  cp -r "$game_dir"/. "$work"/
+  rm -f "$work"/*.INI
+}
+
+# The silent sound drivers, an empty working folder ($work) and the clean-up, for scripts that run
+# the game from somewhere else than a copy of the game folder.
+e2e_prepare() {
   export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   unset SDL_VIDEODRIVER
@@ -17,8 +25,6 @@ e2e_init() {
   game_pid=""
   window=""
   trap e2e_cleanup EXIT
-  cp -r "$game_dir"/. "$work"/
-  rm -f "$work"/*.INI
 }
 
 # Scripts may define e2e_before_cleanup to release what they hold (a held key or button).
@@ -26,6 +32,7 @@ e2e_cleanup() {
   if declare -F e2e_before_cleanup >/dev/null; then e2e_before_cleanup; fi
   if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill -KILL "$game_pid" 2>/dev/null || true; fi
   rm -rf "$work"
+  kill_own_display
 }
 
 fail() {
