@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <cmath>
 #include <cstdio>
@@ -162,7 +163,9 @@ DeviceOpening* Opening = nullptr;  // never freed: its thread is joined by InitA
 void OpenDevice(OpenedDevice& opened) {
     opened.Device = alcOpenDevice(nullptr);
     if (!opened.Device) return;
-    opened.Context = alcCreateContext(opened.Device, nullptr);
+    // The game sends nothing to effect slots; voices without sends take 0.75 MB less.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    opened.Context = alcCreateContext(opened.Device, attributes);
     opened.Current = opened.Context && alcMakeContextCurrent(opened.Context);
 }
 

@@ -1,5 +1,6 @@
-// Extruded outline text: FreeType outlines of the bold Arial-compatible face, flattened, filled by
-// the GLU tessellator into one display list per character code, and the three printers.
+// Extruded outline text: FreeType outlines of the bold Arial-compatible face, flattened and filled by
+// the GLU tessellator into plain shapes (on the read-ahead thread at the first start), then put into
+// one display list per character code; and the three printers.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <fontconfig/fontconfig.h>
@@ -12,7 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@ constexpr size_t MaxTextLength = 255;
 GLuint FontBase = 0;
 float GlyphAdvances[FontCodes];
 
+// Held by whoever opens the face or reads glyphs from it: the read-ahead thread or BuildFont.
+std::mutex FaceLock;
 FT_Library Library = nullptr;
 FT_Face Face = nullptr;
 
@@ -43,11 +48,12 @@ uint32_t UnicodeOf(int code) {
     return code >= 0x80 && code < 0xA0 ? High[code - 0x80] : uint32_t(code);
 }
 
-// Finds and opens the face once per run; false (after one line on stderr) when there is none.
-bool OpenFace() {
+// Finds and opens the face once per run; false, with the line for stderr in problem, when there is
+// none. The caller holds FaceLock.
+bool OpenFace(std::string& problem) {
     if (Face) return true;
     if (!Library && FT_Init_FreeType(&Library) != 0) {
-        std::fprintf(stderr, "quorvane: text: FreeType could not start; texts will not show\n");
+        problem = "quorvane: text: FreeType could not start; texts will not show\n";
         Library = nullptr;
         return false;
     }
@@ -70,15 +76,14 @@ bool OpenFace() {
         }
     }
     if (file.empty()) {
-        std::fprintf(stderr, "quorvane: text: no font matches \"Arial:bold\" (install fonts-liberation2); "
-                             "texts will not show\n");
+        problem = "quorvane: text: no font matches \"Arial:bold\" (install fonts-liberation2); texts will not show\n";
         return false;
     }
     if (FT_New_Face(Library, file.c_str(), index, &Face) != 0 || !FT_IS_SCALABLE(Face) ||
         Face->units_per_EM == 0) {
         if (Face) FT_Done_Face(Face);
         Face = nullptr;
-        std::fprintf(stderr, "quorvane: text: %s has no usable outlines; texts will not show\n", file.c_str());
+        problem = "quorvane: text: " + file + " has no usable outlines; texts will not show\n";
         return false;
     }
     return true;
@@ -144,31 +149,63 @@ struct Flattener {
     }
 };
 
-// The tessellator hands back corners of our own and the new ones it makes where outlines cross.
-struct TessStore {
+// A glyph ready for its display list: the primitives the tessellator made of each face, over that
+// face's corners, and the outline that the walls follow. Found is false for a code the face lacks.
+struct GlyphShape {
+    struct Primitive {
+        GLenum Type;
+        uint32_t First, Count;  // corners of the face
+    };
+    bool Found = false;
+    std::vector<Contour> Contours;
+    std::vector<Primitive> Faces[2];  // front (z = 0, facing +z), back (z = -Extrusion, facing -z)
+    std::vector<std::array<float, 3>> Corners[2];
+};
+
+// Every code's shape and advance; or, when texts cannot show, the line that says why.
+struct GlyphSet {
+    std::string Problem;
+    std::vector<GlyphShape> Shapes;  // codes 0..254
+    float Advances[FontCodes] = {};
+};
+
+// Where the tessellator's output for one face goes, with the corners it makes where outlines cross.
+struct FaceRecorder {
+    std::vector<GlyphShape::Primitive>* Primitives = nullptr;
+    std::vector<std::array<float, 3>>* Corners = nullptr;
     std::deque<std::array<double, 3>> Made;
 };
 
-void APIENTRY TessBegin(GLenum type) { glBegin(type); }
-void APIENTRY TessEnd() { glEnd(); }
-void APIENTRY TessVertex(void* data) { glVertex3dv(static_cast<const GLdouble*>(data)); }
-void APIENTRY TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* store) {
-    auto& made = static_cast<TessStore*>(store)->Made;
+void APIENTRY TessBegin(GLenum type, void* face) {
+    auto* f = static_cast<FaceRecorder*>(face);
+    f->Primitives->push_back({type, uint32_t(f->Corners->size()), 0});
+}
+void APIENTRY TessVertex(void* corner, void* face) {
+    auto* f = static_cast<FaceRecorder*>(face);
+    const auto* p = static_cast<const GLdouble*>(corner);
+    if (f->Primitives->empty()) return;
+    f->Corners->push_back({float(p[0]), float(p[1]), float(p[2])});  // as GL keeps a glVertex3d
+    ++f->Primitives->back().Count;
+}
+void APIENTRY TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* face) {
+    auto& made = static_cast<FaceRecorder*>(face)->Made;
     made.push_back({coords[0], coords[1], coords[2]});
     *out = made.back().data();
 }
-void APIENTRY TessError(GLenum) {}
+void APIENTRY TessError(GLenum, void*) {}
 
-// One filled face of the glyph at depth z, facing along normalZ.
-void FillFace(GLUtesselator* tess, const std::vector<Contour>& contours, double z, double normalZ) {
+// Tessellates one face of the glyph at depth z, facing along normalZ.
+void FillFace(GLUtesselator* tess, const std::vector<Contour>& contours, double z, double normalZ, int side,
+              GlyphShape& shape) {
     std::vector<std::array<double, 3>> corners;
     size_t total = 0;
     for (const Contour& c : contours) total += c.size();
     corners.reserve(total);  // no reallocation: the tessellator keeps pointers into it
-    TessStore store;
-    glNormal3d(0, 0, normalZ);
+    FaceRecorder face;
+    face.Primitives = &shape.Faces[side];
+    face.Corners = &shape.Corners[side];
     gluTessNormal(tess, 0, 0, normalZ);
-    gluTessBeginPolygon(tess, &store);
+    gluTessBeginPolygon(tess, &face);
     for (const Contour& c : contours) {
         gluTessBeginContour(tess);
         for (const Point& p : c) {
@@ -178,6 +215,76 @@ void FillFace(GLUtesselator* tess, const std::vector<Contour>& contours, double 
         gluTessEndContour(tess);
     }
     gluTessEndPolygon(tess);
+}
+
+// The shape and advance of one code, from the open face.
+void ShapeGlyph(GLUtesselator* tess, int code, GlyphShape& shape, float& advance) {
+    FT_UInt index = FT_Get_Char_Index(Face, UnicodeOf(code));
+    if (index == 0 || FT_Load_Glyph(Face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return;
+    FT_GlyphSlot slot = Face->glyph;
+    double scale = 1.0 / Face->units_per_EM;
+    shape.Found = true;
+    advance = float(slot->metrics.horiAdvance * scale);
+    Flattener flat;
+    flat.Scale = scale;
+    flat.Tolerance = FlatnessEms * Face->units_per_EM;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours > 0) {
+        FT_Outline_Funcs funcs{};
+        funcs.move_to = Flattener::MoveTo;
+        funcs.line_to = Flattener::LineTo;
+        funcs.conic_to = Flattener::ConicTo;
+        funcs.cubic_to = Flattener::CubicTo;
+        if (FT_Outline_Decompose(&slot->outline, &funcs, &flat) != 0) flat.Contours.clear();
+    }
+    for (Contour& c : flat.Contours)
+        if (c.size() > 1 && c.front() == c.back()) c.pop_back();
+    if (flat.Contours.empty()) return;
+    FillFace(tess, flat.Contours, 0, 1, 0, shape);
+    FillFace(tess, flat.Contours, -Extrusion, -1, 1, shape);
+    shape.Contours = std::move(flat.Contours);
+}
+
+// Opens the face once per run and shapes every code: all the work on the font that needs no GL.
+GlyphSet ShapeGlyphs() {
+    std::lock_guard<std::mutex> hold(FaceLock);
+    GlyphSet glyphs;
+    if (!OpenFace(glyphs.Problem)) return glyphs;
+    GLUtesselator* tess = gluNewTess();
+    if (!tess) {
+        glyphs.Problem = "quorvane: text: no tessellator; texts will not show\n";
+        return glyphs;
+    }
+    using Callback = void(APIENTRY*)();
+    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(TessBegin));
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(TessVertex));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(TessCombine));
+    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(TessError));
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    glyphs.Shapes.resize(BuiltCodes);
+    for (int code = 0; code < BuiltCodes; ++code) ShapeGlyph(tess, code, glyphs.Shapes[code], glyphs.Advances[code]);
+    gluDeleteTess(tess);
+    return glyphs;
+}
+
+// The glyphs shaped ahead for the next BuildFont: expected from ExpectFontAhead on, ready once
+// ShapeFontAhead has run.
+struct ShapedAhead {
+    std::mutex Lock;
+    std::condition_variable Shaped;
+    bool Expected = false, Ready = false;
+    GlyphSet Glyphs;
+} Ahead;
+
+GlyphSet TakeGlyphs() {
+    {
+        std::unique_lock<std::mutex> hold(Ahead.Lock);
+        if (Ahead.Expected) {
+            Ahead.Shaped.wait(hold, [] { return Ahead.Ready; });
+            Ahead.Expected = Ahead.Ready = false;
+            return std::move(Ahead.Glyphs);
+        }
+    }
+    return ShapeGlyphs();
 }
 
 // The walls between the two faces, one quad per outline edge.
@@ -198,34 +305,22 @@ void DrawWalls(const std::vector<Contour>& contours) {
     glEnd();
 }
 
-// Compiles the list of one code; its advance is recorded. Codes the face lacks stay empty.
-void BuildGlyph(GLUtesselator* tess, int code) {
-    FT_UInt index = FT_Get_Char_Index(Face, UnicodeOf(code));
-    if (index == 0 || FT_Load_Glyph(Face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return;
-    FT_GlyphSlot slot = Face->glyph;
-    double scale = 1.0 / Face->units_per_EM;
-    GlyphAdvances[code] = float(slot->metrics.horiAdvance * scale);
-    Flattener flat;
-    flat.Scale = scale;
-    flat.Tolerance = FlatnessEms * Face->units_per_EM;
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours > 0) {
-        FT_Outline_Funcs funcs{};
-        funcs.move_to = Flattener::MoveTo;
-        funcs.line_to = Flattener::LineTo;
-        funcs.conic_to = Flattener::ConicTo;
-        funcs.cubic_to = Flattener::CubicTo;
-        if (FT_Outline_Decompose(&slot->outline, &funcs, &flat) != 0) flat.Contours.clear();
+// Compiles the list of one code: both faces, the walls, and the move by its advance.
+void CompileGlyph(GLuint list, const GlyphShape& shape, float advance) {
+    glNewList(list, GL_COMPILE);
+    if (!shape.Contours.empty()) {
+        for (int side = 0; side < 2; ++side) {
+            glNormal3d(0, 0, side == 0 ? 1 : -1);
+            for (const GlyphShape::Primitive& primitive : shape.Faces[side]) {
+                glBegin(primitive.Type);
+                for (uint32_t i = primitive.First; i < primitive.First + primitive.Count; ++i)
+                    glVertex3fv(shape.Corners[side][i].data());
+                glEnd();
+            }
+        }
+        DrawWalls(shape.Contours);
     }
-    for (Contour& c : flat.Contours)
-        if (c.size() > 1 && c.front() == c.back()) c.pop_back();
-
-    glNewList(FontBase + code, GL_COMPILE);
-    if (!flat.Contours.empty()) {
-        FillFace(tess, flat.Contours, 0, 1);
-        FillFace(tess, flat.Contours, -Extrusion, -1);
-        DrawWalls(flat.Contours);
-    }
-    glTranslatef(GlyphAdvances[code], 0, 0);
+    glTranslatef(advance, 0, 0);
     glEndList();
 }
 
@@ -244,31 +339,36 @@ void PrintShifted(const char* text, float share) {
 
 }  // namespace
 
+void ExpectFontAhead() {
+    std::lock_guard<std::mutex> hold(Ahead.Lock);
+    Ahead.Expected = true;
+}
+
+void ShapeFontAhead() {
+    GlyphSet glyphs = ShapeGlyphs();
+    std::lock_guard<std::mutex> hold(Ahead.Lock);
+    Ahead.Glyphs = std::move(glyphs);
+    Ahead.Ready = true;
+    Ahead.Shaped.notify_all();
+}
+
 void BuildFont() {
     std::memset(GlyphAdvances, 0, sizeof GlyphAdvances);
     FontBase = 0;
-    if (!OpenFace()) return;
+    const GlyphSet glyphs = TakeGlyphs();
+    if (!glyphs.Problem.empty()) {
+        std::fputs(glyphs.Problem.c_str(), stderr);
+        return;
+    }
     GLuint base = glGenLists(FontCodes);
     if (base == 0) {
         std::fprintf(stderr, "quorvane: text: no display lists to be had; texts will not show\n");
         return;
     }
-    GLUtesselator* tess = gluNewTess();
-    if (!tess) {
-        glDeleteLists(base, FontCodes);
-        std::fprintf(stderr, "quorvane: text: no tessellator; texts will not show\n");
-        return;
-    }
-    using Callback = void(APIENTRY*)();
-    gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<Callback>(TessBegin));
-    gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<Callback>(TessEnd));
-    gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<Callback>(TessVertex));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(TessCombine));
-    gluTessCallback(tess, GLU_TESS_ERROR, reinterpret_cast<Callback>(TessError));
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
     FontBase = base;
-    for (int code = 0; code < BuiltCodes; ++code) BuildGlyph(tess, code);
-    gluDeleteTess(tess);
+    std::memcpy(GlyphAdvances, glyphs.Advances, sizeof GlyphAdvances);
+    for (int code = 0; code < BuiltCodes; ++code)
+        if (glyphs.Shapes[code].Found) CompileGlyph(FontBase + code, glyphs.Shapes[code], glyphs.Advances[code]);
 }
 
 float GlyphAdvance(unsigned char code) { return GlyphAdvances[code]; }

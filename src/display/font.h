@@ -4,8 +4,15 @@
 #include <cstdint>
 
 // Builds display lists for codes 0-254 and their advance widths (1 em = 1 unit). Called by both
-// loadings after each window creation.
+// loadings after each window creation. Takes the glyphs shaped ahead when ExpectFontAhead was
+// called (waiting for them if need be), else shapes them itself.
 void BuildFont();
+
+// The glyphs' shapes need no GL: at the first start they are made on the read-ahead thread while
+// the window is made. ExpectFontAhead tells the next BuildFont to wait for them; ShapeFontAhead
+// makes them on the calling thread. PrepareLoadingAhead calls both, in that order.
+void ExpectFontAhead();
+void ShapeFontAhead();
 
 // The advance width of a character code in ems (0 for 255 and for codes without a glyph).
 float GlyphAdvance(unsigned char code);

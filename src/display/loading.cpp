@@ -57,7 +57,10 @@ void LoadContextResources(bool firstStart) {
 
 }  // namespace
 
-void ReadLoadingTexturesAhead() { ReadTexturesAhead(TextureFiles, 5); }
+void PrepareLoadingAhead() {
+    ExpectFontAhead();
+    ReadTexturesAhead(TextureFiles, 5, ShapeFontAhead);
+}
 
 // Blending itself is switched on by the drawing that needs it.
 void SetSharedRenderState() {

@@ -31,34 +31,6 @@ bool TakenAsItIs(int width, int height) {
     return PowerOfTwo(width) && PowerOfTwo(height) && width <= largest && height <= largest;
 }
 
-// The picture as level 0 and each level below it as the rounded average of 2 by 2 texels of the
-// one above (of 2 by 1 once a side is down to 1), as GLU builds them, but without GLU's generic
-// conversions: a tenth of its time for the 1024 by 512 loading picture.
-void LoadLevels(int width, int height, const unsigned char* pixels) {
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    std::vector<unsigned char> levels[2];
-    const unsigned char* above = pixels;
-    for (int level = 1; width > 1 || height > 1; ++level) {
-        const int w = width > 1 ? width / 2 : 1, h = height > 1 ? height / 2 : 1;
-        const int dx = width > 1 ? 3 : 0, dy = height > 1 ? width * 3 : 0;
-        std::vector<unsigned char>& below = levels[level % 2];
-        below.resize(size_t(w) * h * 3);
-        for (int y = 0; y < h; ++y) {
-            const unsigned char* row = above + (size_t(y) * (height > 1 ? 2 : 1)) * width * 3;
-            unsigned char* out = &below[size_t(y) * w * 3];
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 3; ++c) {
-                    const unsigned char* p = row + size_t(x) * (dx ? 6 : 3) + c;
-                    out[x * 3 + c] = static_cast<unsigned char>((p[0] + p[dx] + p[dy] + p[dx + dy] + 2) / 4);
-                }
-        }
-        glTexImage2D(GL_TEXTURE_2D, level, 3, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, below.data());
-        above = below.data();
-        width = w;
-        height = h;
-    }
-}
-
 // Pictures read in order on a thread of their own while the window is made, each kept until
 // LoadTexture asks for its file. Never freed while its thread may run.
 struct AheadPicture {
@@ -69,6 +41,7 @@ struct AheadPicture {
 };
 struct ReadAhead {
     std::vector<AheadPicture> Pictures;  // the paths are fixed before the thread starts
+    void (*Afterwards)() = nullptr;
     std::mutex Lock;
     std::condition_variable PictureRead;
     std::thread Thread;
@@ -86,6 +59,7 @@ void ReadAll(ReadAhead* ahead) {
         picture.Read = true;
         ahead->PictureRead.notify_all();
     }
+    if (ahead->Afterwards) ahead->Afterwards();
 }
 
 void FinishReadingAhead() {
@@ -124,8 +98,11 @@ ImageRecord* ReadPicture(const char* path, std::string& error, std::string& reas
 
 }  // namespace
 
-void ReadTexturesAhead(const char* const* paths, int count) {
-    if (Ahead || count <= 0) return;
+void ReadTexturesAhead(const char* const* paths, int count, void (*afterwards)()) {
+    if (Ahead || count <= 0) {
+        if (afterwards) afterwards();
+        return;
+    }
 #ifdef __GLIBC__
     // glibc would give the reading thread a heap of its own, which keeps the megabytes that the
     // pictures passed through (3.5 MB more at the menu, measured); one heap for all threads does
@@ -138,10 +115,12 @@ void ReadTexturesAhead(const char* const* paths, int count) {
         ahead->Pictures.emplace_back();
         ahead->Pictures.back().Path = paths[i];
     }
+    ahead->Afterwards = afterwards;
     try {
         ahead->Thread = std::thread(ReadAll, ahead);
     } catch (const std::system_error&) {
         delete ahead;  // no thread to be had: LoadTexture reads them itself
+        if (afterwards) afterwards();
         return;
     }
     Ahead = ahead;
@@ -166,7 +145,9 @@ void LoadTexture(uint32_t* slots, const char* path, int slot) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, name);
     if (TakenAsItIs(image->Width, image->Height)) {
-        LoadLevels(image->Width, image->Height, image->Pixels);
+        // The base level alone: the linear minifying filter below never samples the smaller levels,
+        // and building them cost the loading picture 13 ms and 3 MB before the first frame.
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, image->Width, image->Height, 0, GL_RGB, GL_UNSIGNED_BYTE, image->Pixels);
     } else {
         // GLU scales sides that are not powers of two (or too large) while it builds the levels.
         gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image->Width, image->Height, GL_RGB, GL_UNSIGNED_BYTE,

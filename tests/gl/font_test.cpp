@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/font.h"
@@ -176,6 +182,67 @@ TEST_F(OutlineText, LettersAreFilledAndTheirCountersStayOpen) {
     }
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(pixels[(size_t(row) * gl.Width + 97) * 3], 0) << "the counter of the O is filled";
+}
+
+// The window after a text drawn large in white on black, front on.
+std::vector<unsigned char> Drawn(const TestGlContext& gl, const char* text) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.2, 6, -0.3, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glColor3ub(255, 255, 255);
+    PrintLeft(text);
+    return gl.Read();
+}
+
+TEST_F(OutlineText, GlyphsShapedAheadOnAnotherThreadDrawAsTheOnesBuildFontShapes) {
+    const char* text = "GO! 3/3 @&%";
+    const std::vector<unsigned char> own = Drawn(gl, text);
+    std::vector<float> advances;
+    for (int code = 0; code < 256; ++code) advances.push_back(GlyphAdvance(static_cast<unsigned char>(code)));
+
+    // BuildFont comes first and waits for the thread; then a BuildFont with nothing expected shapes
+    // again itself, as after a new window.
+    ExpectFontAhead();
+    std::thread shaper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ShapeFontAhead();
+    });
+    BuildFont();
+    shaper.join();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "shaped ahead" : "shaped by BuildFont again");
+        EXPECT_EQ(Drawn(gl, text), own);
+        for (int code = 0; code < 256; ++code) EXPECT_EQ(GlyphAdvance(static_cast<unsigned char>(code)), advances[code]) << code;
+        if (pass == 0) BuildFont();
+    }
+}
+
+// Without a font, the line that says so comes when the lists would be built, not when the thread
+// looked for the font: after whatever the loading reported before.
+TEST(OutlineTextDeathTest, WithoutAFontTheLineComesFromBuildFontAfterEarlierLines) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("qv_no_fonts_" + std::to_string(getpid()) + ".conf");
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            ExpectFontAhead();
+            std::thread shaper(ShapeFontAhead);
+            shaper.join();
+            std::fprintf(stderr, "an earlier line\n");
+            BuildFont();
+            std::fprintf(stderr, "advance %g\n", GlyphAdvance('A'));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^an earlier line\nquorvane: text: no font matches \"Arial:bold\" .*texts will not show\nadvance 0\n$");
+    std::filesystem::remove(config);
 }
 
 }  // namespace

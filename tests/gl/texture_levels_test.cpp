@@ -1,5 +1,6 @@
-// A picture whose sides are powers of two goes to the driver as it is and the driver builds the
-// mipmap levels: the base level holds the picture's pixels exactly, and every level is there.
+// A picture whose sides are powers of two goes to the driver as it is, as the base level alone: it
+// holds the picture's pixels exactly, and the linear filters make it a whole texture, minified or
+// not (a texture missing levels it needs would sample black).
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ void WriteBmp(const std::string& path, int width, int height, const std::vector<
                                                 static_cast<std::streamsize>(file.size()));
 }
 
-TEST(TextureLevels, APowerOfTwoPictureKeepsItsPixelsExactlyAndGetsEveryLevel) {
+TEST(TextureLevels, APowerOfTwoPictureKeepsItsPixelsExactlyInItsOnlyLevelAndDrawsMinified) {
     TestGlContext gl;
     ASSERT_TRUE(gl.Open(64, 64)) << SDL_GetError();
     const int width = 8, height = 4;
@@ -62,38 +63,49 @@ TEST(TextureLevels, APowerOfTwoPictureKeepsItsPixelsExactlyAndGetsEveryLevel) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, base.data());
     EXPECT_EQ(base, rgb) << "row 0 of the texture is the picture's bottom row, unchanged";
+    GLint w = 0, h = 0, below = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &below);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    EXPECT_EQ(below, 0) << "no smaller level: the minifying filter never samples one";
+    GLint minFilter = 0, magFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(magFilter, GL_LINEAR);
 
-    // Every level down to 1 by 1, each the average of the one above.
-    const int sizes[][2] = {{8, 4}, {4, 2}, {2, 1}, {1, 1}};
-    for (int level = 0; level < 4; ++level) {
-        GLint w = 0, h = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
-        EXPECT_EQ(w, sizes[level][0]) << "level " << level;
-        EXPECT_EQ(h, sizes[level][1]) << "level " << level;
-    }
-    // Level 1 texel by texel: each the mean of the 2 by 2 texels above it.
-    std::vector<unsigned char> half(size_t(width / 2) * (height / 2) * 3);
-    glGetTexImage(GL_TEXTURE_2D, 1, GL_RGB, GL_UNSIGNED_BYTE, half.data());
+    // Drawn at half size, each pixel is the linear blend of the 2 by 2 texels it covers, as a
+    // smaller level would give: the base level alone is a complete texture.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, gl.Width, 0, gl.Height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(width / 2, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(width / 2, height / 2);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, height / 2);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    const std::vector<unsigned char> shown = gl.Read();
     for (int y = 0; y < height / 2; ++y)
         for (int x = 0; x < width / 2; ++x)
             for (int c = 0; c < 3; ++c) {
                 auto at = [&](int px, int py) { return rgb[(size_t(py) * width + px) * 3 + c]; };
                 double mean = (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) / 4.0;
-                EXPECT_NEAR(half[(size_t(y) * (width / 2) + x) * 3 + c], mean, 1.0) << x << "," << y << " channel " << c;
+                EXPECT_NEAR(shown[(size_t(y) * gl.Width + x) * 3 + c], mean, 2.0) << x << "," << y << " channel " << c;
             }
-    unsigned char smallest[3] = {};
-    glGetTexImage(GL_TEXTURE_2D, 3, GL_RGB, GL_UNSIGNED_BYTE, smallest);
-    for (int c = 0; c < 3; ++c) {
-        double sum = 0;
-        for (size_t i = c; i < rgb.size(); i += 3) sum += rgb[i];
-        EXPECT_NEAR(smallest[c], sum / (width * height), 2.0) << "channel " << c;
-    }
-    GLint minFilter = 0, magFilter = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-    EXPECT_EQ(minFilter, GL_LINEAR);  // the levels are there, but a minified texture uses the base
-    EXPECT_EQ(magFilter, GL_LINEAR);
     gl.Close();
 }
 
