@@ -91,9 +91,20 @@ int main(int argc, char** argv) {
         ProcessRun bareRun{{options.Bare}, {}};
         for (int run = 0; run < options.Runs; ++run) {
             ProcessFigures on, off, reference;
-            if (WriteBenchSettings(copy, true)) on = MeasureProcess(gameOn, copy, options.Probe);
-            if (WriteBenchSettings(copy, false)) off = MeasureProcess(gameOff, copy, options.Probe);
-            reference = MeasureProcess(bareRun, copy, options.Probe);
+            // Each run starts with the next of the three, so that none always comes first (after
+            // the previous run's window has just closed) or last.
+            for (int turn = 0; turn < 3; ++turn) {
+                switch ((run + turn) % 3) {
+                case 0:
+                    if (WriteBenchSettings(copy, true)) on = MeasureProcess(gameOn, copy, options.Probe);
+                    break;
+                case 1:
+                    if (WriteBenchSettings(copy, false)) off = MeasureProcess(gameOff, copy, options.Probe);
+                    break;
+                default:
+                    reference = MeasureProcess(bareRun, copy, options.Probe);
+                }
+            }
             for (const ProcessFigures* f : {&on, &off, &reference}) {
                 if (!f->Ok) {
                     std::fprintf(stderr, "%s\n", f->Error.empty() ? "the settings file could not be written" : f->Error.c_str());
