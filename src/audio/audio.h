@@ -3,8 +3,8 @@
 // Every operation but InitAudio does nothing while Settings.SoundOn is false.
 #pragma once
 
-// Begins opening the sound device on a thread of its own. Called by the first-start loading once
-// the loading frame is shown, so that it overlaps the rest of the loading; InitAudio waits for it.
+// Begins opening the sound device on a thread of its own. Called by the first-start loading as it
+// draws the loading frame, so that it overlaps the rest of the loading; InitAudio waits for it.
 // Without it InitAudio opens the device itself.
 void BeginOpeningAudio();
 

@@ -1,6 +1,6 @@
 // Extruded outline text: FreeType outlines of the bold Arial-compatible face, flattened and filled by
-// the GLU tessellator into plain shapes (on the read-ahead thread at the first start), then put into
-// one display list per character code; and the three printers.
+// the GLU tessellator into plain shapes (on the read-ahead thread at the first start), each put into
+// the display list of its character code the first time a text shows it; and the three printers.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <fontconfig/fontconfig.h>
@@ -324,6 +324,22 @@ void CompileGlyph(GLuint list, const GlyphShape& shape, float advance) {
     glEndList();
 }
 
+// The shapes of the current context's font, and which codes have their list compiled. The game shows
+// about sixty of the 255 codes, so a list is compiled when a text first needs it: compiling all of
+// them held the first title frame back by 23 ms and took 4 MB.
+GlyphSet Glyphs;
+bool Compiled[FontCodes];
+
+void CompileCodesOf(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        if (Compiled[code]) continue;
+        Compiled[code] = true;
+        if (code < Glyphs.Shapes.size() && Glyphs.Shapes[code].Found)
+            CompileGlyph(FontBase + code, Glyphs.Shapes[code], Glyphs.Advances[code]);
+    }
+}
+
 // Measures and draws a text moved left by the given share of its width.
 void PrintShifted(const char* text, float share) {
     if (!text || !*text) return;
@@ -331,6 +347,7 @@ void PrintShifted(const char* text, float share) {
     float width = TextWidth(text);
     if (share != 0) glTranslatef(-width * share, 0, 0);
     if (!FontBase) return;
+    CompileCodesOf(text, length);
     glPushAttrib(GL_LIST_BIT);
     glListBase(FontBase);
     glCallLists(GLsizei(length), GL_UNSIGNED_BYTE, text);
@@ -354,21 +371,22 @@ void ShapeFontAhead() {
 
 void BuildFont() {
     std::memset(GlyphAdvances, 0, sizeof GlyphAdvances);
+    std::memset(Compiled, 0, sizeof Compiled);
     FontBase = 0;
-    const GlyphSet glyphs = TakeGlyphs();
-    if (!glyphs.Problem.empty()) {
-        std::fputs(glyphs.Problem.c_str(), stderr);
+    Glyphs = TakeGlyphs();
+    if (!Glyphs.Problem.empty()) {
+        std::fputs(Glyphs.Problem.c_str(), stderr);
+        Glyphs = GlyphSet();
         return;
     }
     GLuint base = glGenLists(FontCodes);
     if (base == 0) {
         std::fprintf(stderr, "quorvane: text: no display lists to be had; texts will not show\n");
+        Glyphs = GlyphSet();
         return;
     }
     FontBase = base;
-    std::memcpy(GlyphAdvances, glyphs.Advances, sizeof GlyphAdvances);
-    for (int code = 0; code < BuiltCodes; ++code)
-        if (glyphs.Shapes[code].Found) CompileGlyph(FontBase + code, glyphs.Shapes[code], glyphs.Advances[code]);
+    std::memcpy(GlyphAdvances, Glyphs.Advances, sizeof GlyphAdvances);
 }
 
 float GlyphAdvance(unsigned char code) { return GlyphAdvances[code]; }

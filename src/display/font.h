@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
-// Builds display lists for codes 0-254 and their advance widths (1 em = 1 unit). Called by both
-// loadings after each window creation. Takes the glyphs shaped ahead when ExpectFontAhead was
-// called (waiting for them if need be), else shapes them itself.
+// Reserves the display lists for codes 0-255 and records the advance widths of codes 0-254 (1 em =
+// 1 unit); each code's list is compiled the first time a printer shows it. Called by both loadings
+// after each window creation. Takes the glyphs shaped ahead when ExpectFontAhead was called (waiting
+// for them if need be), else shapes them itself.
 void BuildFont();
 
 // The glyphs' shapes need no GL: at the first start they are made on the read-ahead thread while

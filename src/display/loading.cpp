@@ -43,12 +43,14 @@ void DrawLoadingFrame() {
 // What lives in a rendering context, made again for each new one. The loading frame shows as soon
 // as its own picture is a texture: the other four textures, the model and the font load behind it,
 // still in slot order, so a missing file ends the game at the same file as ever. At the first start
-// the sound device opens meanwhile on a thread of its own.
+// the sound device opens meanwhile on a thread of its own, from the moment the loading frame is
+// drawn: its 30 ms then overlap the driver's compiling for that frame (the title came 17 ms sooner
+// with sound, the loading frame 2 ms later) rather than delaying the title.
 void LoadContextResources(bool firstStart) {
     SetSharedRenderState();
     LoadTexture(TextureSlots, TextureFiles[LoadingTexture], LoadingTexture);
-    DrawLoadingFrame();
     if (firstStart) BeginOpeningAudio();
+    DrawLoadingFrame();
     for (int slot = LoadingTexture + 1; slot < 5; ++slot) LoadTexture(TextureSlots, TextureFiles[slot], slot);
     LoadModel();
     ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);

@@ -206,7 +206,7 @@ TEST_F(OutlineText, GlyphsShapedAheadOnAnotherThreadDrawAsTheOnesBuildFontShapes
     for (int code = 0; code < 256; ++code) advances.push_back(GlyphAdvance(static_cast<unsigned char>(code)));
 
     // BuildFont comes first and waits for the thread; then a BuildFont with nothing expected shapes
-    // again itself, as after a new window.
+    // again itself, as after a new window, and the codes shown get their lists compiled afresh.
     ExpectFontAhead();
     std::thread shaper([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
