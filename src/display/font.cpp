@@ -1,6 +1,6 @@
 // Extruded outline text: FreeType outlines of the bold Arial-compatible face, flattened and filled by
-// the GLU tessellator into plain shapes (on the read-ahead thread at the first start), each put into
-// the display list of its character code the first time a text shows it; and the three printers.
+// the GLU tessellator into plain shapes, each put into the display list of its character code the
+// first time a text shows it; and the three printers.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <fontconfig/fontconfig.h>
@@ -13,9 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,8 +30,6 @@ constexpr size_t MaxTextLength = 255;
 GLuint FontBase = 0;
 float GlyphAdvances[FontCodes];
 
-// Held by whoever opens the face or reads glyphs from it: the read-ahead thread or BuildFont.
-std::mutex FaceLock;
 FT_Library Library = nullptr;
 FT_Face Face = nullptr;
 
@@ -49,7 +45,7 @@ uint32_t UnicodeOf(int code) {
 }
 
 // Finds and opens the face once per run; false, with the line for stderr in problem, when there is
-// none. The caller holds FaceLock.
+// none.
 bool OpenFace(std::string& problem) {
     if (Face) return true;
     if (!Library && FT_Init_FreeType(&Library) != 0) {
@@ -246,7 +242,6 @@ void ShapeGlyph(GLUtesselator* tess, int code, GlyphShape& shape, float& advance
 
 // Opens the face once per run and shapes every code: all the work on the font that needs no GL.
 GlyphSet ShapeGlyphs() {
-    std::lock_guard<std::mutex> hold(FaceLock);
     GlyphSet glyphs;
     if (!OpenFace(glyphs.Problem)) return glyphs;
     GLUtesselator* tess = gluNewTess();
@@ -264,27 +259,6 @@ GlyphSet ShapeGlyphs() {
     for (int code = 0; code < BuiltCodes; ++code) ShapeGlyph(tess, code, glyphs.Shapes[code], glyphs.Advances[code]);
     gluDeleteTess(tess);
     return glyphs;
-}
-
-// The glyphs shaped ahead for the next BuildFont: expected from ExpectFontAhead on, ready once
-// ShapeFontAhead has run.
-struct ShapedAhead {
-    std::mutex Lock;
-    std::condition_variable Shaped;
-    bool Expected = false, Ready = false;
-    GlyphSet Glyphs;
-} Ahead;
-
-GlyphSet TakeGlyphs() {
-    {
-        std::unique_lock<std::mutex> hold(Ahead.Lock);
-        if (Ahead.Expected) {
-            Ahead.Shaped.wait(hold, [] { return Ahead.Ready; });
-            Ahead.Expected = Ahead.Ready = false;
-            return std::move(Ahead.Glyphs);
-        }
-    }
-    return ShapeGlyphs();
 }
 
 // The walls between the two faces, one quad per outline edge.
@@ -356,24 +330,11 @@ void PrintShifted(const char* text, float share) {
 
 }  // namespace
 
-void ExpectFontAhead() {
-    std::lock_guard<std::mutex> hold(Ahead.Lock);
-    Ahead.Expected = true;
-}
-
-void ShapeFontAhead() {
-    GlyphSet glyphs = ShapeGlyphs();
-    std::lock_guard<std::mutex> hold(Ahead.Lock);
-    Ahead.Glyphs = std::move(glyphs);
-    Ahead.Ready = true;
-    Ahead.Shaped.notify_all();
-}
-
 void BuildFont() {
     std::memset(GlyphAdvances, 0, sizeof GlyphAdvances);
     std::memset(Compiled, 0, sizeof Compiled);
     FontBase = 0;
-    Glyphs = TakeGlyphs();
+    Glyphs = ShapeGlyphs();
     if (!Glyphs.Problem.empty()) {
         std::fputs(Glyphs.Problem.c_str(), stderr);
         Glyphs = GlyphSet();

@@ -3,17 +3,10 @@
 
 #include <cstdint>
 
-// Reserves the display lists for codes 0-255 and records the advance widths of codes 0-254 (1 em =
-// 1 unit); each code's list is compiled the first time a printer shows it. Called by both loadings
-// after each window creation. Takes the glyphs shaped ahead when ExpectFontAhead was called (waiting
-// for them if need be), else shapes them itself.
+// Shapes the glyphs of codes 0-254, records their advance widths (1 em = 1 unit) and reserves the
+// display lists for codes 0-255; each code's list is compiled the first time a printer shows it.
+// Called by both loadings after each window creation.
 void BuildFont();
-
-// The glyphs' shapes need no GL: at the first start they are made on the read-ahead thread while
-// the window is made. ExpectFontAhead tells the next BuildFont to wait for them; ShapeFontAhead
-// makes them on the calling thread. PrepareLoadingAhead calls both, in that order.
-void ExpectFontAhead();
-void ShapeFontAhead();
 
 // The advance width of a character code in ems (0 for 255 and for codes without a glyph).
 float GlyphAdvance(unsigned char code);

@@ -59,10 +59,7 @@ void LoadContextResources(bool firstStart) {
 
 }  // namespace
 
-void PrepareLoadingAhead() {
-    ExpectFontAhead();
-    ReadTexturesAhead(TextureFiles, 5, ShapeFontAhead);
-}
+void ReadLoadingTexturesAhead() { ReadTexturesAhead(TextureFiles, 5); }
 
 // Blending itself is switched on by the drawing that needs it.
 void SetSharedRenderState() {

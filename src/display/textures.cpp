@@ -41,7 +41,6 @@ struct AheadPicture {
 };
 struct ReadAhead {
     std::vector<AheadPicture> Pictures;  // the paths are fixed before the thread starts
-    void (*Afterwards)() = nullptr;
     std::mutex Lock;
     std::condition_variable PictureRead;
     std::thread Thread;
@@ -59,7 +58,6 @@ void ReadAll(ReadAhead* ahead) {
         picture.Read = true;
         ahead->PictureRead.notify_all();
     }
-    if (ahead->Afterwards) ahead->Afterwards();
 }
 
 void FinishReadingAhead() {
@@ -98,11 +96,8 @@ ImageRecord* ReadPicture(const char* path, std::string& error, std::string& reas
 
 }  // namespace
 
-void ReadTexturesAhead(const char* const* paths, int count, void (*afterwards)()) {
-    if (Ahead || count <= 0) {
-        if (afterwards) afterwards();
-        return;
-    }
+void ReadTexturesAhead(const char* const* paths, int count) {
+    if (Ahead || count <= 0) return;
 #ifdef __GLIBC__
     // glibc would give the reading thread a heap of its own, which keeps the megabytes that the
     // pictures passed through (3.5 MB more at the menu, measured); one heap for all threads does
@@ -115,12 +110,10 @@ void ReadTexturesAhead(const char* const* paths, int count, void (*afterwards)()
         ahead->Pictures.emplace_back();
         ahead->Pictures.back().Path = paths[i];
     }
-    ahead->Afterwards = afterwards;
     try {
         ahead->Thread = std::thread(ReadAll, ahead);
     } catch (const std::system_error&) {
         delete ahead;  // no thread to be had: LoadTexture reads them itself
-        if (afterwards) afterwards();
         return;
     }
     Ahead = ahead;

@@ -32,11 +32,10 @@ void FreeImage(ImageRecord* image);
 // The same reader over a BMP file held in memory (the data checker's and the fuzz target's door).
 ImageRecord* ReadBmpBytes(const void* data, size_t size, std::string& error);
 
-// Begins reading BMP files, in order, on a thread of its own, which then runs afterwards (when
-// given); the LoadTexture that asks for one of the paths takes its result (a failure is reported
-// there, in its turn). When no thread can be had, afterwards runs at once on the calling thread.
-// Called through PrepareLoadingAhead.
-void ReadTexturesAhead(const char* const* paths, int count, void (*afterwards)() = nullptr);
+// Begins reading BMP files, in order, on a thread of its own; the LoadTexture that asks for one of
+// the paths takes its result (a failure is reported there, in its turn). Called through
+// ReadLoadingTexturesAhead.
+void ReadTexturesAhead(const char* const* paths, int count);
 
 // Makes one texture from a BMP file into a slot. A missing or unreadable file shows the reader's
 // message (caption "Error"), closes the window and ends the process with status 1.
@@ -46,10 +45,9 @@ void LoadTexture(uint32_t* slots, const char* path, int slot);
 // off). Set at the start of both loadings; the render tests set it the same way.
 void SetSharedRenderState();
 
-// Begins reading the five textures' files, the loading picture first, and then shaping the font's
-// glyphs, all on one thread. Called by OpenGameWindow before it makes the window, so that the work
-// overlaps the making of the window and context.
-void PrepareLoadingAhead();
+// Begins reading the five textures' files, the loading picture first. Called by OpenGameWindow
+// before it makes the window, so that the reading overlaps the making of the window and context.
+void ReadLoadingTexturesAhead();
 
 // The first-start loading and the reloading after a new window; both return true.
 bool LoadResources();

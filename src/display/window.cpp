@@ -101,9 +101,8 @@ bool OpenGameWindow(const char* title, int width, int height, int bits, bool ful
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullScreen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
 
-    // While the window and its context are made, a thread of its own reads the textures' files and
-    // shapes the font's glyphs.
-    PrepareLoadingAhead();
+    // While the window and its context are made, a thread of its own reads the textures' files.
+    ReadLoadingTexturesAhead();
 
     // 7. Create the window at the top-left corner. SDL chooses the window's pixel format here.
     SetPixelFormatAttributes(PixelFormatColourBits != 0 ? PixelFormatColourBits : bits);

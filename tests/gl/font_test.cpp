@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "display/font.h"
@@ -199,32 +197,21 @@ std::vector<unsigned char> Drawn(const TestGlContext& gl, const char* text) {
     return gl.Read();
 }
 
-TEST_F(OutlineText, GlyphsShapedAheadOnAnotherThreadDrawAsTheOnesBuildFontShapes) {
+TEST_F(OutlineText, ANewBuildCompilesItsOwnListsForTheCodesShownAgain) {
+    // A text's lists are compiled when it is first shown; after a new BuildFont (a new window) the
+    // same text is compiled again into the new lists and draws the same.
     const char* text = "GO! 3/3 @&%";
-    const std::vector<unsigned char> own = Drawn(gl, text);
+    const std::vector<unsigned char> first = Drawn(gl, text);
     std::vector<float> advances;
     for (int code = 0; code < 256; ++code) advances.push_back(GlyphAdvance(static_cast<unsigned char>(code)));
-
-    // BuildFont comes first and waits for the thread; then a BuildFont with nothing expected shapes
-    // again itself, as after a new window, and the codes shown get their lists compiled afresh.
-    ExpectFontAhead();
-    std::thread shaper([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ShapeFontAhead();
-    });
+    EXPECT_GT(std::count(first.begin(), first.end(), 255), 1000) << "the text shows";
     BuildFont();
-    shaper.join();
-    for (int pass = 0; pass < 2; ++pass) {
-        SCOPED_TRACE(pass == 0 ? "shaped ahead" : "shaped by BuildFont again");
-        EXPECT_EQ(Drawn(gl, text), own);
-        for (int code = 0; code < 256; ++code) EXPECT_EQ(GlyphAdvance(static_cast<unsigned char>(code)), advances[code]) << code;
-        if (pass == 0) BuildFont();
-    }
+    EXPECT_EQ(Drawn(gl, text), first);
+    for (int code = 0; code < 256; ++code) EXPECT_EQ(GlyphAdvance(static_cast<unsigned char>(code)), advances[code]) << code;
 }
 
-// Without a font, the line that says so comes when the lists would be built, not when the thread
-// looked for the font: after whatever the loading reported before.
-TEST(OutlineTextDeathTest, WithoutAFontTheLineComesFromBuildFontAfterEarlierLines) {
+// Without a font, BuildFont says so in one line; texts then measure 0 and draw nothing.
+TEST(OutlineTextDeathTest, WithoutAFontBuildFontSaysSoAndTextsMeasureNothing) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     const std::filesystem::path config =
         std::filesystem::temp_directory_path() / ("qv_no_fonts_" + std::to_string(getpid()) + ".conf");
@@ -232,16 +219,13 @@ TEST(OutlineTextDeathTest, WithoutAFontTheLineComesFromBuildFontAfterEarlierLine
     EXPECT_EXIT(
         {
             setenv("FONTCONFIG_FILE", config.c_str(), 1);
-            ExpectFontAhead();
-            std::thread shaper(ShapeFontAhead);
-            shaper.join();
-            std::fprintf(stderr, "an earlier line\n");
             BuildFont();
-            std::fprintf(stderr, "advance %g\n", GlyphAdvance('A'));
+            PrintCentred("Play");
+            std::fprintf(stderr, "width %g\n", TextWidth("Play"));
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "^an earlier line\nquorvane: text: no font matches \"Arial:bold\" .*texts will not show\nadvance 0\n$");
+        "^quorvane: text: no font matches \"Arial:bold\" .*texts will not show\nwidth 0\n$");
     std::filesystem::remove(config);
 }
 

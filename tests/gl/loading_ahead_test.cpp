@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(LoadingAhead, TheLoadingTakesThePicturesReadAheadAndReadsAgainNextTime) {
-    PrepareLoadingAhead();
+    ReadLoadingTexturesAhead();
     ASSERT_TRUE(ReloadResources());
     std::set<uint32_t> first(TextureSlots, TextureSlots + 5);
     EXPECT_EQ(first.size(), 5u);
@@ -73,7 +73,7 @@ TEST_F(LoadingAhead, AMissingFileReadAheadEndsTheGameAtThatFileInItsTurn) {
         fs::rename(dir / "Data" / name, dir / "Data" / "away.bmp");
         EXPECT_EXIT(
             {
-                PrepareLoadingAhead();
+                ReadLoadingTexturesAhead();
                 ReloadResources();
             },
             ::testing::ExitedWithCode(1), std::string("^[^[]*\\[Error\\|Failed to open DIB file Data/") + name);
