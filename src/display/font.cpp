@@ -298,8 +298,8 @@ void CompileGlyph(GLuint list, const GlyphShape& shape, float advance) {
     glEndList();
 }
 
-// The shapes of the current context's font, and which codes have their list compiled. The game shows
-// about sixty of the 255 codes, so a list is compiled when a text first needs it: compiling all of
+// The shapes of the current context's font, and which codes have their list compiled. The game's
+// texts use 49 of the 255 codes, so a list is compiled when a text first needs it: compiling all of
 // them held the first title frame back by 23 ms and took 4 MB.
 GlyphSet Glyphs;
 bool Compiled[FontCodes];
