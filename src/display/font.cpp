@@ -337,7 +337,6 @@ void BuildFont() {
     Glyphs = ShapeGlyphs();
     if (!Glyphs.Problem.empty()) {
         std::fputs(Glyphs.Problem.c_str(), stderr);
-        Glyphs = GlyphSet();
         return;
     }
     GLuint base = glGenLists(FontCodes);

@@ -71,8 +71,8 @@ void SetSharedRenderState() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
-// The sound starts once the rest has loaded: opening its device takes tens of milliseconds of
-// zeroing memory, which on a machine of two cores delayed the window and the loading frame.
+// InitAudio comes once the rest has loaded and takes the device opened meanwhile: opened at the
+// start, its tens of milliseconds of zeroing memory delayed the window on a machine of two cores.
 bool LoadResources() {
     LoadContextResources(true);
     InitAudio();

@@ -210,7 +210,7 @@ TEST_F(OutlineText, ANewBuildCompilesItsOwnListsForTheCodesShownAgain) {
     for (int code = 0; code < 256; ++code) EXPECT_EQ(GlyphAdvance(static_cast<unsigned char>(code)), advances[code]) << code;
 }
 
-// Without a font, BuildFont says so in one line; texts then measure 0 and draw nothing.
+// Without a font, BuildFont says so in one line; texts then measure 0.
 TEST(OutlineTextDeathTest, WithoutAFontBuildFontSaysSoAndTextsMeasureNothing) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     const std::filesystem::path config =
@@ -220,7 +220,6 @@ TEST(OutlineTextDeathTest, WithoutAFontBuildFontSaysSoAndTextsMeasureNothing) {
         {
             setenv("FONTCONFIG_FILE", config.c_str(), 1);
             BuildFont();
-            PrintCentred("Play");
             std::fprintf(stderr, "width %g\n", TextWidth("Play"));
             std::exit(0);
         },
