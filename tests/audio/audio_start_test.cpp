@@ -12,17 +12,6 @@
 
 namespace {
 
-size_t CountLines(const std::string& text, const std::string& part) {
-    size_t count = 0, start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (text.substr(start, end - start).find(part) != std::string::npos) ++count;
-        start = end + 1;
-    }
-    return count;
-}
-
 TEST(AudioStart, ADeviceOpenedMeanwhileStartsTheSoundAsInitAudioAloneWould) {
     struct Case {
         const char* Name;

@@ -36,17 +36,6 @@ double Depth(const Burst& burst) {
     return (burst.FrontEnergy - burst.BackEnergy) / burst.Energy();
 }
 
-size_t CountLines(const std::string& text, const std::string& containing) {
-    size_t count = 0, start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (text.substr(start, end - start).find(containing) != std::string::npos) ++count;
-        start = end + 1;
-    }
-    return count;
-}
-
 TEST(SoundMix, EffectsComeOutCentredAtTheEffectsGainWhereverThePositionalChannelIs) {
     std::string tone = ToneFixture(0.2);
     ChildRun run = RunInChild(Driver::Wave, [&](auto&) {

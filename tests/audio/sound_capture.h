@@ -29,6 +29,9 @@ ChildRun RunInChild(Driver driver, const std::function<void(std::map<std::string
 // Sleeps in the child while the mixer renders in real time.
 void WaitMs(int milliseconds);
 
+// How many lines of text (a child's standard error, say) contain the given part.
+size_t CountLines(const std::string& text, const std::string& part);
+
 // A fresh directory under the system's temporary folder.
 std::string MakeTempDir();
 
