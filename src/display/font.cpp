@@ -298,9 +298,10 @@ void CompileGlyph(GLuint list, const GlyphShape& shape, float advance) {
     glEndList();
 }
 
-// The shapes of the current context's font, and which codes have their list compiled. The game's
-// texts use 49 of the 255 codes, so a list is compiled when a text first needs it: compiling all of
-// them held the first title frame back by 23 ms and took 4 MB.
+// The font's shapes, made once per run as they need no GL, and which codes have their list
+// compiled in the current context. The game's texts use 49 of the 255 codes, so a list is compiled
+// when a text first needs it: compiling all of them held the first title frame back by 23 ms and
+// took 4 MB.
 GlyphSet Glyphs;
 bool Compiled[FontCodes];
 
@@ -334,7 +335,8 @@ void BuildFont() {
     std::memset(GlyphAdvances, 0, sizeof GlyphAdvances);
     std::memset(Compiled, 0, sizeof Compiled);
     FontBase = 0;
-    Glyphs = ShapeGlyphs();
+    // A new window needs new lists, not new shapes; without a font it looks again, as ever.
+    if (Glyphs.Shapes.empty()) Glyphs = ShapeGlyphs();
     if (!Glyphs.Problem.empty()) {
         std::fputs(Glyphs.Problem.c_str(), stderr);
         return;
@@ -342,7 +344,6 @@ void BuildFont() {
     GLuint base = glGenLists(FontCodes);
     if (base == 0) {
         std::fprintf(stderr, "quorvane: text: no display lists to be had; texts will not show\n");
-        Glyphs = GlyphSet();
         return;
     }
     FontBase = base;
