@@ -3,6 +3,7 @@
 
 #include "audio/audio.h"
 #include "game/game.h"
+#include "shell/platform.h"
 #include "shell/settings.h"
 
 bool VehiclesApart(float dx, float dz, float diameter) {
@@ -33,6 +34,8 @@ void CollideVehicles() {
     float dz = Game.Player.Z - Game.Computer.Z;
     if (VehiclesApart(dx, dz, VehicleDiameter)) return;
     PlayEffect("Bounce.wav");
+    // The player feels a bump in play; a demo only shows one.
+    if (Game.GameState == Playing) SignalImpact(VehicleBump);
     float ox = 0, oz = 0;
     PushApart(dx, dz, VehicleDiameter, ox, oz);
     // The Computer stays put; the Player is pushed away from it.

@@ -1,6 +1,7 @@
 // Rounds and matches: the start of a round and the scoring when one ends at the barrier.
 #include "game/game.h"
 #include "opponent/opponent.h"
+#include "shell/platform.h"
 #include "shell/settings.h"
 
 namespace {
@@ -33,7 +34,10 @@ void EndRound() {
     Game.RoundNumber += 1;
     float grid = Settings.GridSize;
     // The vehicle that stayed inside wins the round; when both left, both score.
-    if (VehicleOutside(Game.Player.X, Game.Player.Z, 0, 0, BarrierDiameter, grid)) Game.ComputerPoints += 1;
+    if (VehicleOutside(Game.Player.X, Game.Player.Z, 0, 0, BarrierDiameter, grid)) {
+        Game.ComputerPoints += 1;
+        SignalImpact(BarrierTouch);  // the player's own vehicle met the barrier
+    }
     if (VehicleOutside(0, 0, Game.Computer.X, Game.Computer.Z, BarrierDiameter, grid)) Game.PlayerPoints += 1;
 
     if (Game.RoundNumber == 2 && Game.PlayerPoints != Game.ComputerPoints) {

@@ -1,5 +1,5 @@
 // The platform services the game relies on: window messages, the millisecond clock, presenting a
-// frame, the cursor, key state and message boxes. The SDL build implements them in platform_sdl.cpp,
+// frame, the cursor, key state, game controllers and message boxes. The SDL build implements them in platform_sdl.cpp,
 // the tests and the data generator in src/null/. Nothing here includes a library header.
 #pragma once
 
@@ -82,7 +82,8 @@ int PresentedFrames();
 void WaitForNextFrame();
 
 // The cursor's x in screen pixels as the game sees it: 160 plus the mouse travel since the last
-// CentreCursor. Read by mouse steering.
+// CentreCursor, and the game controllers' steering as travel of 10 pixels a degree. Read by mouse
+// steering.
 int ReadCursorX();
 
 // Puts the cursor back at (160, 160): the travel starts from zero again. Called at the end of every
@@ -90,8 +91,20 @@ int ReadCursorX();
 void CentreCursor();
 
 // The asynchronous key state: true while the mouse button (VK_LBUTTON, VK_RBUTTON) or the arrow key
-// (VK_LEFT, VK_RIGHT) is down. Read by the motion code.
+// (VK_LEFT, VK_RIGHT) is down, or a game controller holds the control that stands for it. Read by
+// the motion code.
 bool AsyncKeyDown(int virtualKey);
+
+// True while at least one game controller is open: the hints then name the pad's controls.
+bool GamepadConnected();
+
+// What the player's vehicle has just met, for the platform to let the player feel it.
+enum ImpactKind { VehicleBump = 0, BarrierTouch = 1 };
+
+// Lets the player feel an impact, whatever the sound setting: the SDL platform rumbles every game
+// controller that can, briefly for a bump and longer at the barrier. Called by the game step in
+// play, never in a demo.
+void SignalImpact(ImpactKind kind);
 
 // Full path of the running executable; the settings file is found beside it.
 std::string ExecutablePath();

@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #endif
 
+#include "shell/gamepad_sdl.h"
 #include "shell/messages.h"
 #include "shell/platform.h"
 #include "shell/platform_sdl.h"
@@ -198,6 +199,8 @@ bool IsInvisibleDriver(const char* driver) {
 
 MessageBoxFunction ShowMessageBox = ShowSdlMessageBox;
 
+void PostPlatformMessage(unsigned id, uint32_t wParam, uint32_t lParam) { Post(id, wParam, lParam); }
+
 bool InitPlatform() {
     const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
     // A second close request for the same window must not turn into a quit of its own.
@@ -225,10 +228,13 @@ bool InitPlatform() {
     // Whatever way the process ends, SDL puts the desktop's display mode back.
     std::atexit(SDL_Quit);
     EndGameWhenTheDisplayIsLost();
+    StartGamepads();
+    StartTestPad();
     return true;
 }
 
 void PumpPlatformEvents() {
+    FeedTestPad();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -250,9 +256,11 @@ void PumpPlatformEvents() {
             if (SDL_GetRelativeMouseMode()) CursorTravelX += event.motion.xrel;
             break;
         default:
+            HandleGamepadEvent(event);
             break;
         }
     }
+    UpdateGamepads();
     // The pointer cannot be taken while the window is not yet viewable or another program holds
     // it: try again until it can.
     if (WantMouseCapture && !SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_TRUE);
@@ -288,11 +296,15 @@ void WaitForNextFrame() {
     }
 }
 
-int ReadCursorX() { return 160 + CursorTravelX; }
+int ReadCursorX() { return 160 + CursorTravelX + GamepadSteeringTravel(); }
 
-void CentreCursor() { CursorTravelX = 0; }
+void CentreCursor() {
+    CursorTravelX = 0;
+    CentreGamepadSteering();
+}
 
 bool AsyncKeyDown(int virtualKey) {
+    if (GamepadHoldsKey(virtualKey)) return true;
     uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
     if (virtualKey == VK_LBUTTON) return (buttons & SDL_BUTTON_LMASK) != 0;
     if (virtualKey == VK_RBUTTON) return (buttons & SDL_BUTTON_RMASK) != 0;
