@@ -130,6 +130,8 @@ std::vector<Pad> Pads;
 // as it would with two keyboards.
 int Holders[256] = {};
 
+bool StartPending = false;     // the pads start once the title has shown
+
 double SteeringOwed = 0;       // degrees the sticks have turned and the game has not yet taken
 int64_t SteeringTime = -1;     // when SteeringOwed was last brought up to date
 int SteeringReported = 0;      // whole degrees the last read of this frame reported
@@ -280,6 +282,8 @@ void StartGamepads() {
         std::fprintf(stderr, "Quorvane: game controllers cannot be used (SDL: %s)\n", SDL_GetError());
 }
 
+void StartGamepadsAfterTheTitle() { StartPending = true; }
+
 void StopGamepads() {
     while (!Pads.empty()) RemovePad(Pads.back().Id);
     SteeringOwed = 0;
@@ -311,6 +315,12 @@ bool HandleGamepadEvent(const SDL_Event& event) {
 }
 
 void UpdateGamepads() {
+    // The loading frame and the first title frame.
+    if (StartPending && PresentedFrames() >= 2) {
+        StartPending = false;
+        StartGamepads();
+        StartTestPad();
+    }
     int64_t now = Now();
     for (Pad& pad : Pads) {
         for (int control = 0; control < ControlCount; ++control) {

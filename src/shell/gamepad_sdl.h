@@ -25,8 +25,14 @@ constexpr int64_t RepeatDelayMicroseconds = 400000;
 constexpr int64_t RepeatPeriodMicroseconds = 100000;
 
 // Opens SDL's game controller support (its mapping database and SDL_GAMECONTROLLERCONFIG); the pads
-// present now arrive as events, like the ones plugged in later. Called by InitPlatform.
+// present now arrive as events, like the ones plugged in later. Called by UpdateGamepads when due,
+// and by tests.
 void StartGamepads();
+
+// Has the game controllers start, with the test pad, once the first title frame has been presented:
+// opening SDL's support for them takes some 10 ms, which the first frames need more, and nobody
+// plays before the title has shown. Called by InitPlatform.
+void StartGamepadsAfterTheTitle();
 
 // Lets go of everything the pads hold, closes them and SDL's controller support. For tests.
 void StopGamepads();
@@ -35,7 +41,8 @@ void StopGamepads();
 // any other event. Called by PumpPlatformEvents for each event.
 bool HandleGamepadEvent(const SDL_Event& event);
 
-// Repeats the directions held in the menus when due. Called by PumpPlatformEvents after the events.
+// Starts the pads when due, and repeats the directions held in the menus. Called by
+// PumpPlatformEvents after the events.
 void UpdateGamepads();
 
 // The sticks' steering since the last centring, as mouse travel in pixels: whole degrees times 10,
@@ -70,8 +77,8 @@ void SetVirtualPadAxis(SDL_Joystick* joystick, SDL_GameControllerAxis axis, int 
 void SetVirtualPadButton(SDL_Joystick* joystick, SDL_GameControllerButton button, bool down);
 
 // The test switch: with QUORVANE_TEST_PAD naming a FIFO or a regular file, a virtual controller is
-// attached at start and driven by the lines written to that file (see HACKING.md). Called by
-// InitPlatform; without the variable it does nothing.
+// attached when the pads start and driven by the lines written to that file (see HACKING.md). Called
+// with StartGamepads when the game starts its pads; without the variable it does nothing.
 void StartTestPad();
 
 // Applies the lines written to the test pad's file since the last call. Called by PumpPlatformEvents

@@ -228,8 +228,7 @@ bool InitPlatform() {
     // Whatever way the process ends, SDL puts the desktop's display mode back.
     std::atexit(SDL_Quit);
     EndGameWhenTheDisplayIsLost();
-    StartGamepads();
-    StartTestPad();
+    StartGamepadsAfterTheTitle();
     return true;
 }
 
