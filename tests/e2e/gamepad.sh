@@ -26,8 +26,8 @@ push() {
 }
 
 shot() { import -window root -crop "$(window_size)+0+0" "$work/$1.png"; }
-# The share of a region's pixels whose green is above 30 %; the region is given as fractions of the
-# shot: left top width height.
+# The share of a region's pixels whose channel (G by default) is above 30 %; the region is given as
+# fractions of the shot: left top width height.
 lit() {
   local size w h
   size=$(identify -format "%w %h" "$work/$1.png")
@@ -36,10 +36,22 @@ lit() {
   local geometry
   geometry=$(awk -v W="$w" -v H="$h" -v x="$2" -v y="$3" -v cw="$4" -v ch="$5" \
     'BEGIN {printf "%dx%d+%d+%d", cw * W, ch * H, x * W, y * H}')
-  convert "$work/$1.png" -crop "$geometry" +repage -channel G -separate -threshold 30% \
+  convert "$work/$1.png" -crop "$geometry" +repage -channel "${6:-G}" -separate -threshold 30% \
     -format "%[fx:mean]" info:
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a > b)}'; }
+# The main menu: the blue name at the top right (the play scene's sky is black there, also while it
+# fades) and the green items in the middle.
+menu_shows() { above "$(lit "$1" 0.55 0.02 0.4 0.18 B)" 0.05 && above "$(lit "$1" 0.35 0.4 0.3 0.35)" 0.01; }
+wait_for_menu() {
+  for _ in $(seq 1 60); do
+    alive
+    shot menu
+    menu_shows menu && return 0
+    sleep 0.5
+  done
+  fail "$1"
+}
 round_screen() { above "$(lit "$1" 0.05 0.19 0.9 0.02)" 0.03 && ! above "$(lit "$1" 0 0.6 0.25 0.15)" 0.001; }
 
 export QUORVANE_TEST_PAD="$work/pad"
@@ -47,7 +59,7 @@ start_game '[Display]\nMODE=0\n[Game]\nTIME=0.019\n'
 find_window
 # SDL gives the pads' presses to the window that has the keyboard focus.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 3  # title fade, then the menu fades in
+wait_for_menu "no main menu after the title"
 
 # A on "Play": the menu fades out, the arena fades in and counts down.
 push a
@@ -103,8 +115,7 @@ sleep 0.5
 
 # Start leaves play for the main menu; down twice to "Exit" and A ends the game.
 push start
-sleep 3
-shot menu
+wait_for_menu "Start did not leave play for the main menu"
 push dpdown
 push dpdown
 push a
