@@ -95,8 +95,7 @@ void CentreCursor();
 // the motion code.
 bool AsyncKeyDown(int virtualKey);
 
-// True while at least one game controller is open: the hints then name the pad's controls.
-bool GamepadConnected();
+bool GamepadConnected(); // True while at least one game controller is open: the hints then name the pad's controls.
 
 // What the player's vehicle has just met, for the platform to let the player feel it.
 enum ImpactKind { VehicleBump = 0, BarrierTouch = 1 };
