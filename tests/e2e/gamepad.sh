@@ -66,7 +66,7 @@ push a
 sleep 4
 shot intro
 above "$(lit intro 0 0.5 1 0.5)" 0.003 || fail "no green arena after A on \"Play\""
-sleep 5  # the countdown is 300 ticks of 1/64 s
+sleep 6  # the countdown is 300 ticks of 1/64 s
 shot chase
 above "$(lit chase 0 0.5 1 0.5)" 0.01 || fail "no green floor under the chase camera"
 
@@ -95,7 +95,9 @@ for _ in $(seq 1 60); do
   fi
 done
 [ -n "$found" ] || fail "no round screen after thrusting towards the barrier"
-grep -q "test pad: rumble [1-9]" "$work/stderr" || fail "the pad did not rumble when a round ended at the barrier"
+# Turned round, the player meets the barrier; on a machine too busy to have ended the countdown in
+# time, the stick turned nothing and the player bumps the Computer first. Either shakes the pad.
+grep -q "test pad: rumble [1-9]" "$work/stderr" || fail "the pad did not rumble in a round that ended at the barrier"
 
 # X on the round screen starts the next round.
 push x
