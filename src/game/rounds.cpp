@@ -33,20 +33,39 @@ void EndRound() {
     Game.RoundNumber += 1;
     float grid = Settings.GridSize;
     // The vehicle that stayed inside wins the round; when both left, both score.
-    if (VehicleOutside(Game.Player.X, Game.Player.Z, 0, 0, BarrierDiameter, grid)) Game.ComputerPoints += 1;
-    if (VehicleOutside(0, 0, Game.Computer.X, Game.Computer.Z, BarrierDiameter, grid)) Game.PlayerPoints += 1;
+    const bool computerScores = VehicleOutside(Game.Player.X, Game.Player.Z, 0, 0, BarrierDiameter, grid);
+    const bool playerScores = VehicleOutside(0, 0, Game.Computer.X, Game.Computer.Z, BarrierDiameter, grid);
+    if (computerScores) Game.ComputerPoints += 1;
+    if (playerScores) Game.PlayerPoints += 1;
+
+    RoundResult& result = Game.LastRound;
+    result = RoundResult();
+    result.RoundNumber = Game.RoundNumber;
+    result.PlayerScored = playerScores;
+    result.ComputerScored = computerScores;
+    result.PlayerPoints = Game.PlayerPoints;
+    result.ComputerPoints = Game.ComputerPoints;
 
     if (Game.RoundNumber == 2 && Game.PlayerPoints != Game.ComputerPoints) {
         if (Game.PlayerPoints > Game.ComputerPoints) {
             Game.PlayerMatches += 1;
+            result.Match = PlayerWinsMatch;
         } else {
             Game.ComputerMatches += 1;
+            result.Match = ComputerWinsMatch;
         }
         StartNewMatch();
     }
     if (Game.RoundNumber == 3) {
-        if (Game.PlayerPoints > Game.ComputerPoints) Game.PlayerMatches += 1;
-        if (Game.PlayerPoints < Game.ComputerPoints) Game.ComputerMatches += 1;
+        result.Match = MatchDrawn;
+        if (Game.PlayerPoints > Game.ComputerPoints) {
+            Game.PlayerMatches += 1;
+            result.Match = PlayerWinsMatch;
+        }
+        if (Game.PlayerPoints < Game.ComputerPoints) {
+            Game.ComputerMatches += 1;
+            result.Match = ComputerWinsMatch;
+        }
         StartNewMatch();
     }
 

@@ -84,6 +84,7 @@ void CentreCursor() {
 }
 
 bool AsyncKeyDown(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 && NullPlatform.AsyncKeys[virtualKey]; }
+bool GamepadConnected() { return false; }
 std::string ExecutablePath() { return "quorvane"; }
 
 bool OpenGameWindow(const char*, int width, int height, int bits, bool fullScreen) {

@@ -93,6 +93,8 @@ void CentreCursor();
 // (VK_LEFT, VK_RIGHT) is down. Read by the motion code.
 bool AsyncKeyDown(int virtualKey);
 
+bool GamepadConnected(); // True while at least one game controller is open: the hints then name the pad's controls.
+
 // Full path of the running executable; the settings file is found beside it.
 std::string ExecutablePath();
 

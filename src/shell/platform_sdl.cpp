@@ -305,6 +305,9 @@ bool AsyncKeyDown(int virtualKey) {
     return false;
 }
 
+// No game controller is opened yet: the hints name the mouse's controls only.
+bool GamepadConnected() { return false; }
+
 std::string ExecutablePath() {
     char path[4096];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
