@@ -50,7 +50,7 @@ enum MatchOutcome : int { MatchGoesOn = 0, PlayerWinsMatch, ComputerWinsMatch, M
 
 // The round that ended last, as the round screen tells it. The match's counts cannot: a round that
 // decides the match has already set them back to 0.
-struct RoundResult {
+struct RoundOutcome {
     int RoundNumber = 0;                    // the round that ended, 1..3; 0 before any has
     bool PlayerScored = false;              // the Computer left the arena
     bool ComputerScored = false;            // the Player left it; both when both left in one step
@@ -96,7 +96,7 @@ struct GameRecord {
     int RippleRadius[4] = {};
 
     // The last round that ended: set by EndRound, kept until the next one ends.
-    RoundResult LastRound;
+    RoundOutcome LastRound;
 
     // Paces of the game step and the engine sound.
     int32_t LastStepTime = 0;

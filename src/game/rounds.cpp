@@ -38,8 +38,8 @@ void EndRound() {
     if (computerScores) Game.ComputerPoints += 1;
     if (playerScores) Game.PlayerPoints += 1;
 
-    RoundResult& result = Game.LastRound;
-    result = RoundResult();
+    RoundOutcome& result = Game.LastRound;
+    result = RoundOutcome();
     result.RoundNumber = Game.RoundNumber;
     result.PlayerScored = playerScores;
     result.ComputerScored = computerScores;

@@ -149,14 +149,15 @@ void DrawDemoLayer() {
     EndLayer();
 }
 
-// The round screen's grid: 20 by 20 with y upwards, as its own texts use. The labels stand on the
-// two lines at the left, dimmer than the counts; the result lines below the rows.
+// The round screen's grid: 20 by 20 with y upwards, as its own texts use. The labels stand just
+// over the two lines at the left, dimmer than the counts, so as not to cover the lines; the result
+// lines below the rows.
 void DrawRoundScreenLayer() {
     const int b = Level(Game.MenuBrightness), b2 = Level(Game.MenuBrightness * 0.5f);
     BeginLayer(20, 20);
     Green(b2);
-    Text(1, 16, 1, PrintLeft, MatchesLabel);
-    Text(1, 15, 1, PrintLeft, RoundsLabel);
+    Text(1, 16.15f, 1, PrintLeft, MatchesLabel);
+    Text(1, 15.15f, 1, PrintLeft, RoundsLabel);
     const ResultLines lines = RoundResultLines(Game.LastRound);
     Green(b);
     if (!lines.Round.empty()) Text(10, 12.5f, Fitted(0.8f, lines.Round, 18), PrintCentred, lines.Round);

@@ -24,7 +24,7 @@ HudScore HudScoreTexts(const GameRecord& game);
 struct ResultLines {
     std::string Round, Match;
 };
-ResultLines RoundResultLines(const RoundResult& result);
+ResultLines RoundResultLines(const RoundOutcome& result);
 
 // The row labels of the round screen: the matches won, then the rounds won in this match.
 extern const char* const MatchesLabel;

@@ -65,13 +65,13 @@ std::string RoundText(int round) {
 
 HudScore HudScoreTexts(const GameRecord& game) {
     if (game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0) {
-        const RoundResult& last = game.LastRound;
+        const RoundOutcome& last = game.LastRound;
         return {RoundText(last.RoundNumber), PointsText(last.PlayerPoints, last.ComputerPoints)};
     }
     return {RoundText(game.RoundNumber + 1), PointsText(game.PlayerPoints, game.ComputerPoints)};
 }
 
-ResultLines RoundResultLines(const RoundResult& result) {
+ResultLines RoundResultLines(const RoundOutcome& result) {
     ResultLines lines;
     if (result.RoundNumber <= 0) return lines;
     if (result.PlayerScored && result.ComputerScored) lines.Round = "You both touched the barrier";
