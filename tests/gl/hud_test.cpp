@@ -180,9 +180,13 @@ TEST_F(HudTest, CornerTextsAndTheArrowToAnUnseenComputer) {
             ASSERT_TRUE(arrow.Shown);
             EXPECT_NEAR(x, arrow.X, 2 * em);
             EXPECT_NEAR(y, H - arrow.Y, 2 * em);
-            if (c.Expected == Left) EXPECT_LT(x, 2 * em);
-            if (c.Expected == Right) EXPECT_GT(x, W - 2 * em);
-            if (c.Expected == Bottom) EXPECT_GT(y, H - 2 * em);
+            if (c.Expected == Left) {
+                EXPECT_LT(x, 2 * em);
+            } else if (c.Expected == Right) {
+                EXPECT_GT(x, W - 2 * em);
+            } else {
+                EXPECT_GT(y, H - 2 * em);
+            }
         }
     }
 }
