@@ -76,9 +76,27 @@ View BeginPixelLayer() {
     return view;
 }
 
-// Centred lines along the bottom edge, each made smaller where the view is too narrow for it.
+// Darkens a rectangle of what is drawn to three tenths, so that a text over the arena's lines reads.
+void Shade(float left, float bottom, float right, float top) {
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, 0.7f);
+    glLoadIdentity();
+    glRectf(left, bottom, right, top);
+    glDisable(GL_BLEND);
+    glColor4fv(colour);
+}
+
+// Centred lines along the bottom edge on a shaded band, each made smaller where the view is too
+// narrow for it.
 void BottomLines(const View& view, const std::vector<std::string>& lines, float em) {
     const float width = view.Width * 0.94f;
+    float widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, TextWidth(line.c_str()) * Fitted(em, line, width));
+    const float half = widest * 0.5f + em * 0.5f;
+    Shade(view.Width * 0.5f - half, 0, view.Width * 0.5f + half, em * (0.8f + 1.4f * lines.size() - 0.2f));
     float y = em * 0.8f;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         Text(view.Width * 0.5f, y, Fitted(em, *line, width), PrintCentred, *line);
