@@ -44,6 +44,20 @@ constexpr float ThrustStep = 2e-05f;   // thrust ramp and friction per game step
 constexpr float VehicleDiameter = 3.5f;   // two vehicles touch at half of this
 constexpr float BarrierDiameter = 1.5f;   // a vehicle's circle for the barrier test
 
+// How a match stands after a round: going on, won by one side, or drawn (both left the arena as
+// often as each other in three rounds).
+enum MatchOutcome : int { MatchGoesOn = 0, PlayerWinsMatch, ComputerWinsMatch, MatchDrawn };
+
+// The round that ended last, as the round screen tells it. The match's counts cannot: a round that
+// decides the match has already set them back to 0.
+struct RoundOutcome {
+    int RoundNumber = 0;                    // the round that ended, 1..3; 0 before any has
+    bool PlayerScored = false;              // the Computer left the arena
+    bool ComputerScored = false;            // the Player left it; both when both left in one step
+    int PlayerPoints = 0, ComputerPoints = 0;  // the match's points as that round left them
+    int Match = MatchGoesOn;                // a MatchOutcome
+};
+
 // The display values a window was opened with.
 struct WindowMode {
     int Width = 0, Height = 0, Bits = 0;
@@ -80,6 +94,9 @@ struct GameRecord {
     Vehicle Player, Computer;
     bool OpponentThrust = false, OpponentBrake = false;
     int RippleRadius[4] = {};
+
+    // The last round that ended: set by EndRound, kept until the next one ends.
+    RoundOutcome LastRound;
 
     // Paces of the game step and the engine sound.
     int32_t LastStepTime = 0;
@@ -178,8 +195,8 @@ void CollideVehicles();
 
 // ---- Rounds (rounds.cpp)
 
-// Scores the round that has just ended at the barrier, decides the match, writes the demo end
-// marker while recording, and fades out to the round screen.
+// Scores the round that has just ended at the barrier, decides the match, notes both in LastRound,
+// writes the demo end marker while recording, and fades out to the round screen.
 void EndRound();
 
 // ---- Demos (demo.cpp)

@@ -34,23 +34,42 @@ void EndRound() {
     Game.RoundNumber += 1;
     float grid = Settings.GridSize;
     // The vehicle that stayed inside wins the round; when both left, both score.
-    if (VehicleOutside(Game.Player.X, Game.Player.Z, 0, 0, BarrierDiameter, grid)) {
+    const bool computerScores = VehicleOutside(Game.Player.X, Game.Player.Z, 0, 0, BarrierDiameter, grid);
+    const bool playerScores = VehicleOutside(0, 0, Game.Computer.X, Game.Computer.Z, BarrierDiameter, grid);
+    if (computerScores) {
         Game.ComputerPoints += 1;
         SignalImpact(BarrierTouch);  // the player's own vehicle met the barrier
     }
-    if (VehicleOutside(0, 0, Game.Computer.X, Game.Computer.Z, BarrierDiameter, grid)) Game.PlayerPoints += 1;
+    if (playerScores) Game.PlayerPoints += 1;
+
+    RoundOutcome& result = Game.LastRound;
+    result = RoundOutcome();
+    result.RoundNumber = Game.RoundNumber;
+    result.PlayerScored = playerScores;
+    result.ComputerScored = computerScores;
+    result.PlayerPoints = Game.PlayerPoints;
+    result.ComputerPoints = Game.ComputerPoints;
 
     if (Game.RoundNumber == 2 && Game.PlayerPoints != Game.ComputerPoints) {
         if (Game.PlayerPoints > Game.ComputerPoints) {
             Game.PlayerMatches += 1;
+            result.Match = PlayerWinsMatch;
         } else {
             Game.ComputerMatches += 1;
+            result.Match = ComputerWinsMatch;
         }
         StartNewMatch();
     }
     if (Game.RoundNumber == 3) {
-        if (Game.PlayerPoints > Game.ComputerPoints) Game.PlayerMatches += 1;
-        if (Game.PlayerPoints < Game.ComputerPoints) Game.ComputerMatches += 1;
+        result.Match = MatchDrawn;
+        if (Game.PlayerPoints > Game.ComputerPoints) {
+            Game.PlayerMatches += 1;
+            result.Match = PlayerWinsMatch;
+        }
+        if (Game.PlayerPoints < Game.ComputerPoints) {
+            Game.ComputerMatches += 1;
+            result.Match = ComputerWinsMatch;
+        }
         StartNewMatch();
     }
 

@@ -1,12 +1,15 @@
 // The arena: the rim table built once, and per frame the grid, the rim, the waving barrier and the
-// glow squares under the Player, with the build-up that follows the match clock.
+// glow squares under the Player, with the build-up that follows the match clock. With the hints on,
+// the barrier warms where the Player's vehicle nears it.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "display/textures.h"
 #include "game/game.h"
+#include "render/hud.h"
 #include "render/render.h"
 #include "shell/settings.h"
 
@@ -115,14 +118,26 @@ void WallColumn(int j, int n, float topT) {
     glVertex3f(p.x, WallHeight(j, n), p.z);
 }
 
-void DrawWall(int n, float closingTopT) {
+// The colour of a warm column: the wall's green through amber to red as the warmth goes from 0 to 1,
+// at the same level.
+void WarmColour(int level, float warmth) {
+    float red = std::min(1.0f, 2.0f * warmth), green = std::min(1.0f, 2.0f * (1.0f - warmth));
+    glColor4ub(static_cast<GLubyte>(static_cast<int>(level * red)), static_cast<GLubyte>(static_cast<int>(level * green)),
+               0, 255);
+}
+
+// warmth, when given, holds each column's warmth (n + 1 of them) and colours the columns with it.
+void DrawWall(int n, float closingTopT, const float* warmth = nullptr, int level = 0) {
     glBegin(GL_TRIANGLE_STRIP);
     for (int j = 0; j < n; j += 2) {
+        if (warmth) WarmColour(level, warmth[j]);
         WallColumn(j, n, 0.9f);
+        if (warmth) WarmColour(level, warmth[j + 1]);
         WallColumn(j + 1, n, 0.9f);
     }
     // The closing column: Rim[0] with s = 1.
     const ArenaPoint& p = ArenaTable[0].Rim;
+    if (warmth) WarmColour(level, warmth[0]);
     glTexCoord2f(1.0f, 0.0f);
     glVertex3f(p.x, 0.0f, p.z);
     glTexCoord2f(1.0f, closingTopT);
@@ -134,6 +149,18 @@ void SetGreenOrRed(bool green, int level) {
     GLubyte v = static_cast<GLubyte>(level);
     if (green) glColor4ub(0, v, 0, 255);
     else glColor4ub(v, 0, 0, 255);
+}
+
+// Each column's warmth where the Player's vehicle nears the barrier; false when it is nowhere warm.
+// Column n stands on Rim[0], as the closing column does.
+bool WarnOfBarrier(int n, float* warmth) {
+    bool warm = false;
+    for (int j = 0; j <= n; ++j) {
+        const ArenaPoint& p = ArenaTable[j < n ? j : 0].Rim;
+        warmth[j] = BarrierWarmth(Game.Player.X, Game.Player.Z, p.x, p.z, Settings.GridSize, n);
+        warm = warm || warmth[j] > 0;
+    }
+    return warm;
 }
 
 // Glow squares under the Player; they send no texture coordinates of their own.
@@ -208,8 +235,16 @@ void DrawArena(uint8_t bothInside) {
 
     if (clock >= 160 && clock < 250) DrawWall(n, 1.0f);
     if (clock >= 160) {
-        SetGreenOrRed(bothInside != 0, static_cast<int>(Game.PulseLevel / 255.0f * 200.0f * fade));
-        DrawWall(n, 0.9f);
+        const int level = static_cast<int>(Game.PulseLevel / 255.0f * 200.0f * fade);
+        SetGreenOrRed(bothInside != 0, level);
+        float warmth[ArenaTableSize + 1];
+        if (bothInside != 0 && Settings.Hints && WarnOfBarrier(n, warmth)) {
+            DrawWall(n, 0.9f, warmth, level);
+            // The glow squares take the wall's own colour, as without the warning.
+            SetGreenOrRed(true, level);
+        } else {
+            DrawWall(n, 0.9f);
+        }
     }
 
     DrawGlowSquares();

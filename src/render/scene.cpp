@@ -11,6 +11,7 @@
 #include "display/window.h"
 #include "game/game.h"
 #include "model/model.h"
+#include "render/hud.h"
 #include "render/render.h"
 #include "shell/settings.h"
 
@@ -279,5 +280,7 @@ bool DrawScene() {
         case EnteringDemo: DrawPlayScene(true); break;
         default: break;
     }
+    // What the player is told beyond the design's screens, over them (off with HINTS=0).
+    DrawHints();
     return true;
 }

@@ -163,7 +163,7 @@ struct SettingsProfile {
     static constexpr const char* Keys[][2] = {
         {"Display", "X"},        {"Display", "Y"},          {"Display", "Bit"},    {"Display", "MODE"},
         {"Game", "Gridsize"},    {"Game", "divistions"},    {"Game", "BoarderHeight"}, {"Game", "CAMERA"},
-        {"Game", "SOUND"},       {"Game", "TIME"},          {"Game", "RING"},
+        {"Game", "SOUND"},       {"Game", "TIME"},          {"Game", "RING"},          {"Game", "HINTS"},
     };
     const std::string& Text;
     std::vector<KeyPlace> Places;
@@ -453,6 +453,7 @@ void ReadSettings() {
     Settings.SoundOn = profile.Bool("Game", "SOUND", defaults.SoundOn);
     Settings.StepInterval = profile.Float("Game", "TIME", defaults.StepInterval);
     Settings.TickInterval = profile.Float("Game", "RING", defaults.TickInterval);
+    Settings.Hints = profile.Bool("Game", "HINTS", defaults.Hints);
     ApplyArenaFallbacks();
 }
 

@@ -17,6 +17,7 @@ struct GameSettings {
     bool SoundOn = true;        // [Game] SOUND
     float StepInterval = 0.019f;  // [Game] TIME: least seconds between two game steps
     float TickInterval = 1e-7f;   // [Game] RING: least seconds between two animation ticks
+    bool Hints = true;          // [Game] HINTS: what the player is told beyond the bare screens
 };
 extern GameSettings Settings;
 

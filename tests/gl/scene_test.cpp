@@ -79,6 +79,8 @@ protected:
         Settings = GameSettings();
         Settings.FullScreen = false;
         Settings.SoundOn = false;
+        // The screens as the game's design has them; the hints over them are hud_test.cpp's.
+        Settings.Hints = false;
         Game = GameRecord();
         Game.CameraPitch = 20;
         Game.CameraYaw = 45;

@@ -114,6 +114,7 @@ TEST_F(SettingsFile, NoFileGivesEveryDefaultAndCreatesNothing) {
     EXPECT_TRUE(Settings.SoundOn);
     EXPECT_EQ(Settings.StepInterval, 0.019f);
     EXPECT_EQ(Settings.TickInterval, 1e-7f);
+    EXPECT_TRUE(Settings.Hints);
     EXPECT_FALSE(fs::exists(SettingsPath));
 }
 
@@ -134,6 +135,7 @@ double Camera() { return Settings.FirstPerson; }
 double Sound() { return Settings.SoundOn; }
 double Step() { return Settings.StepInterval; }
 double Tick() { return Settings.TickInterval; }
+double Hints() { return Settings.Hints; }
 
 TEST_F(SettingsFile, ValuesAreReadByTheProfileNumberRules) {
     const ValueCase cases[] = {
@@ -181,6 +183,11 @@ TEST_F(SettingsFile, ValuesAreReadByTheProfileNumberRules) {
         {"Game", "RING=0", Tick, 0},
         {"Game", "RING=1.0", Tick, 1.0f},
         {"Game", "RING=2.5E-3", Tick, 2.5e-3f},
+        {"Game", "HINTS=0", Hints, 0},
+        {"Game", "HINTS=1", Hints, 1},
+        {"Game", "HINTS=", Hints, 1},
+        {"Game", "HINTS=off", Hints, 1},  // a word is no integer: the default
+        {"Display", "HINTS=0", Hints, 1},  // in [Game] only
     };
     for (const ValueCase& c : cases) {
         ResetEverything();
@@ -548,7 +555,8 @@ TEST_F(SettingsFile, TheReadmeExampleReadsAsWritten) {
     ASSERT_FALSE(example.empty());
     const char* const integers[][2] = {{"Display", "X"},        {"Display", "Y"},          {"Display", "Bit"},
                                        {"Display", "MODE"},     {"Game", "CAMERA"},        {"Game", "SOUND"},
-                                       {"Game", "Gridsize"},    {"Game", "divistions"},    {"Game", "BoarderHeight"}};
+                                       {"Game", "Gridsize"},    {"Game", "divistions"},    {"Game", "BoarderHeight"},
+                                       {"Game", "HINTS"}};
     for (const auto& [section, key] : integers) {
         std::string value;
         long number = 0;

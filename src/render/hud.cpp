@@ -1,0 +1,200 @@
+// The layer drawn over the scene for the player: corner texts and the opponent arrow in play, the
+// how-to-play lines of the first countdown, the demo's line, and the round screen's labels and
+// result lines. It only reads the game record.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "display/font.h"
+#include "game/game.h"
+#include "render/hud.h"
+#include "shell/platform.h"
+#include "shell/settings.h"
+
+namespace {
+
+using Printer = void (*)(const char*);
+
+// A brightness as a colour byte, held within 0..255 as the pages' is.
+int Level(float value) {
+    int level = static_cast<int>(value);
+    return level < 0 ? 0 : level > 255 ? 255 : level;
+}
+
+void Green(int level) { glColor4ub(0, static_cast<GLubyte>(level), 0, 255); }
+
+// A text of one em = em units, its baseline at (x, y) of the current projection.
+void Text(float x, float y, float em, Printer printer, const std::string& text) {
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glScalef(em, em, em);
+    printer(text.c_str());
+}
+
+// The em at which a text is at most width wide: em itself, or smaller.
+float Fitted(float em, const std::string& text, float width) {
+    float ems = TextWidth(text.c_str());
+    return ems * em > width && ems > 0 ? width / ems : em;
+}
+
+// The additions draw over what is there, with no depth test and no texture, in a projection of
+// their own; everything is put back afterwards.
+void BeginLayer(double right, double top) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, right, 0, top, -90, 90);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void EndLayer() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+struct View {
+    int Width, Height;
+};
+
+// The pixels of the current viewport, for a layer in pixels with y up.
+View BeginPixelLayer() {
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    View view = {std::max(1, viewport[2]), std::max(1, viewport[3])};
+    BeginLayer(view.Width, view.Height);
+    return view;
+}
+
+// Darkens a rectangle of what is drawn to three tenths, so that a text over the arena's lines reads.
+void Shade(float left, float bottom, float right, float top) {
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, 0.7f);
+    glLoadIdentity();
+    glRectf(left, bottom, right, top);
+    glDisable(GL_BLEND);
+    glColor4fv(colour);
+}
+
+// Centred lines along the bottom edge on a shaded band, each made smaller where the view is too
+// narrow for it.
+void BottomLines(const View& view, const std::vector<std::string>& lines, float em) {
+    const float width = view.Width * 0.94f;
+    float widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, TextWidth(line.c_str()) * Fitted(em, line, width));
+    const float half = widest * 0.5f + em * 0.5f;
+    Shade(view.Width * 0.5f - half, 0, view.Width * 0.5f + half, em * (0.8f + 1.4f * lines.size() - 0.2f));
+    float y = em * 0.8f;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        Text(view.Width * 0.5f, y, Fitted(em, *line, width), PrintCentred, *line);
+        y += em * 1.4f;
+    }
+}
+
+// "ROUND 2" in the top left corner and the points in the top right one: above the horizon of both
+// cameras, where no vehicle goes.
+void DrawCornerTexts(const View& view, float em) {
+    const HudScore score = HudScoreTexts(Game);
+    const float margin = em * 0.6f;
+    const float both = TextWidth(score.Round.c_str()) + TextWidth(score.Points.c_str()) + 2;
+    em = std::min(em, (view.Width - 2 * margin) / both);
+    const float baseline = view.Height - margin - em * 0.75f;
+    Text(margin, baseline, em, PrintLeft, score.Round);
+    Text(view.Width - margin, baseline, em, PrintRight, score.Points);
+}
+
+// A notched arrowhead in the Computer's colour at the edge of the view, pointing at its vehicle.
+void DrawOpponentArrow(const View& view, float em, int level) {
+    const OpponentArrow arrow = PlaceOpponentArrow(Game.Player, Game.Computer, Settings.FirstPerson, view.Width,
+                                                   view.Height, em * 0.5f, em * 2.4f);
+    if (!arrow.Shown) return;
+    const float length = em * 1.5f, half = em * 0.75f;
+    glLoadIdentity();
+    glTranslatef(arrow.X, arrow.Y, 0);
+    glRotatef(arrow.Angle, 0, 0, 1);
+    glColor4ub(static_cast<GLubyte>(level), 0, 0, 255);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(0, 0);
+    glVertex2f(-length, half);
+    glVertex2f(-length * 0.65f, 0);
+    glVertex2f(0, 0);
+    glVertex2f(-length * 0.65f, 0);
+    glVertex2f(-length, -half);
+    glEnd();
+}
+
+// The how-to-play lines during the first countdown: on one row where it reads at four fifths of the
+// corner texts' size or more, otherwise the controls above the goal.
+void DrawCountdownHints(const View& view, float em) {
+    const bool pad = GamepadConnected();
+    const std::vector<std::string> oneRow = CountdownHintLines(false, true);
+    const bool fits = Fitted(em, oneRow.back(), view.Width * 0.94f) >= em * 0.8f;
+    BottomLines(view, CountdownHintLines(pad, fits), em);
+}
+
+void DrawPlayLayer() {
+    const int level = Level(Game.FadeFactor * 255);
+    const View view = BeginPixelLayer();
+    const float em = HudTextSize(view.Height);
+    Green(level);
+    DrawCornerTexts(view, em);
+    // The countdown runs once per run, from the first "Play": the vehicles are not drawn yet.
+    if (Game.IntroClock <= 300) {
+        DrawCountdownHints(view, em);
+    } else {
+        DrawOpponentArrow(view, em, level);
+    }
+    EndLayer();
+}
+
+void DrawDemoLayer() {
+    const View view = BeginPixelLayer();
+    Green(Level(Game.FadeFactor * 255));
+    BottomLines(view, {DemoHint}, HudTextSize(view.Height));
+    EndLayer();
+}
+
+// The round screen's grid: 20 by 20 with y upwards, as its own texts use. The labels stand just
+// over the two lines at the left, dimmer than the counts, so as not to cover the lines; the result
+// lines below the rows.
+void DrawRoundScreenLayer() {
+    const int b = Level(Game.MenuBrightness), b2 = Level(Game.MenuBrightness * 0.5f);
+    BeginLayer(20, 20);
+    Green(b2);
+    Text(1, 16.15f, 1, PrintLeft, MatchesLabel);
+    Text(1, 15.15f, 1, PrintLeft, RoundsLabel);
+    const ResultLines lines = RoundResultLines(Game.LastRound);
+    Green(b);
+    if (!lines.Round.empty()) Text(10, 12.5f, Fitted(0.8f, lines.Round, 18), PrintCentred, lines.Round);
+    if (!lines.Match.empty()) Text(10, 11, Fitted(0.8f, lines.Match, 18), PrintCentred, lines.Match);
+    EndLayer();
+}
+
+}  // namespace
+
+void DrawHints() {
+    if (!Settings.Hints) return;
+    switch (Game.GameState) {
+        case RoundScreen: DrawRoundScreenLayer(); break;
+        case Playing:
+        case EnteringPlay:
+        case LeavingPlay: DrawPlayLayer(); break;
+        case DemoPlayback:
+        case EnteringDemo:
+        case LeavingDemo: DrawDemoLayer(); break;
+        default: break;
+    }
+}

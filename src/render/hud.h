@@ -1,0 +1,71 @@
+// What the player is told beyond the bare screens: the round and the points in play, an arrow to an
+// unseen opponent, the barrier's warning, the round screen's result lines and the how-to-play lines.
+// All of it reads the game record and never writes it; [Game] HINTS=0 hides all of it.
+// The rules (hud_rules.cpp) use no GL, so that the unit tests can take them alone; hud.cpp draws.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+
+// ---- Rules (hud_rules.cpp)
+
+// The texts of the top corners in play: "ROUND 2" on the left and "Player 1  Computer 0" on the
+// right. While the scene fades out after a round they tell that round, which may have started a
+// new match in the record already.
+struct HudScore {
+    std::string Round, Points;
+};
+HudScore HudScoreTexts(const GameRecord& game);
+
+// The round screen's added lines for the last round: who won it, and who won the match when it was
+// decided. Empty when there is nothing to tell.
+struct ResultLines {
+    std::string Round, Match;
+};
+ResultLines RoundResultLines(const RoundOutcome& result);
+
+// The row labels of the round screen: the matches won, then the rounds won in this match.
+extern const char* const MatchesLabel;
+extern const char* const RoundsLabel;
+
+// The how-to-play lines of the first countdown, top to bottom: the pad's controls when a pad is
+// connected, then the mouse's controls and the goal, on one row or, where that row would be too
+// small to read, on two.
+std::vector<std::string> CountdownHintLines(bool pad, bool oneRow);
+
+// The line under the attract demo.
+extern const char* const DemoHint;
+
+// Where the arrow to the Computer goes, in pixels from the bottom-left corner of a width x height
+// view, for the play camera after the countdown (chase or first person). Shown only when the
+// Computer's vehicle is outside the view; the tip then stands inset pixels inside the left, right and
+// bottom edges and topBand pixels below the top one (the corner texts live there), on the line
+// from the view's centre towards the vehicle. Angle: where the arrow points, in degrees
+// anticlockwise from the right.
+struct OpponentArrow {
+    bool Shown = false;
+    float X = 0, Y = 0;
+    float Angle = 0;
+};
+OpponentArrow PlaceOpponentArrow(const Vehicle& player, const Vehicle& computer, bool firstPerson, int width,
+                                 int height, float inset, float topBand);
+
+// Units from touching the barrier at which its warning starts (within a fifth of the arena's radius
+// on small arenas).
+constexpr float BarrierWarningRange = 8.0f;
+
+// How warm the barrier's column standing at rim point (cx, cz) is for the Player at (px, pz): 0 when
+// the vehicle is BarrierWarningRange or more from touching it, rising to 1 at the touch, greatest at
+// the point of the rim nearest the vehicle and gone a few columns away along the rim.
+float BarrierWarmth(float px, float pz, float cx, float cz, float gridSize, int divisions);
+
+// The height in pixels of one em of the corner texts and the hints in a view this many pixels high.
+float HudTextSize(int height);
+
+// ---- Drawing (hud.cpp)
+
+// Draws the additions of the current GameState over what DrawScene has drawn, when Settings.Hints
+// is on; leaves the matrices and the render state as it found them. Called by DrawScene last.
+void DrawHints();

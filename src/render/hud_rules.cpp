@@ -1,0 +1,164 @@
+// The heads-up layer's rules: its texts, the arrow's place and the barrier's warmth. No GL here.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "render/hud.h"
+
+const char* const MatchesLabel = "Matches";
+const char* const RoundsLabel = "Rounds";
+const char* const DemoHint = "Demo  -  press any key to leave";
+
+namespace {
+
+const char* const MouseControls = "Mouse steers   Left button thrusts   Right button brakes";
+const char* const PadControls = "Pad: left stick steers   Right trigger or A thrusts   Left trigger or B brakes";
+const char* const Goal = "Push the computer into the barrier, but never touch it";
+
+struct Point3 {
+    double X, Y, Z;
+};
+
+double Radians(double degrees) { return degrees * Pi / 180.0; }
+
+// The Computer's vehicle (where the scene puts it, 0.1 over the floor) in the play camera's frame
+// after the countdown: x to the right, y up, the eye looking down -z. The same transforms as the
+// scene's cameras.
+Point3 CameraPoint(const Vehicle& player, const Vehicle& computer, bool firstPerson) {
+    const double x = computer.X, y = 0.1, z = computer.Z;
+    if (firstPerson) {
+        // Rotated by Heading + 90 about y after moving the eye, 0.5 over the Player, to the origin.
+        const double dx = x - player.X, dy = y - 0.5, dz = z - player.Z;
+        const double a = Radians(player.Heading + 90.0f);
+        return {std::cos(a) * dx + std::sin(a) * dz, dy, -std::sin(a) * dx + std::cos(a) * dz};
+    }
+    // A look-at from just behind the Player towards it, then 20 units back along the line of sight.
+    const double h = Radians(player.Heading);
+    const float ox = static_cast<float>(-0.005 * std::cos(h)), oz = static_cast<float>(-0.005 * std::sin(h));
+    const Point3 eye = {player.X + ox, 0.201, player.Z + oz};
+    Point3 f = {player.X - eye.X, 0.2 - eye.Y, player.Z - eye.Z};
+    const double fl = std::sqrt(f.X * f.X + f.Y * f.Y + f.Z * f.Z);
+    f = {f.X / fl, f.Y / fl, f.Z / fl};
+    // s = f x up, u = s x f, with up = (0, 1, 0).
+    Point3 s = {-f.Z, 0, f.X};
+    const double sl = std::sqrt(s.X * s.X + s.Z * s.Z);
+    s = {s.X / sl, 0, s.Z / sl};
+    const Point3 u = {s.Y * f.Z - s.Z * f.Y, s.Z * f.X - s.X * f.Z, s.X * f.Y - s.Y * f.X};
+    const Point3 d = {x - eye.X, y - eye.Y, z - eye.Z};
+    return {s.X * d.X + s.Y * d.Y + s.Z * d.Z, u.X * d.X + u.Y * d.Y + u.Z * d.Z,
+            -(f.X * d.X + f.Y * d.Y + f.Z * d.Z) - 20.0};
+}
+
+std::string PointsText(int player, int computer) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Player %d  Computer %d", player, computer);
+    return text;
+}
+
+std::string RoundText(int round) {
+    char text[32];
+    std::snprintf(text, sizeof text, "ROUND %d", round);
+    return text;
+}
+
+}  // namespace
+
+HudScore HudScoreTexts(const GameRecord& game) {
+    if (game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0) {
+        const RoundOutcome& last = game.LastRound;
+        return {RoundText(last.RoundNumber), PointsText(last.PlayerPoints, last.ComputerPoints)};
+    }
+    return {RoundText(game.RoundNumber + 1), PointsText(game.PlayerPoints, game.ComputerPoints)};
+}
+
+ResultLines RoundResultLines(const RoundOutcome& result) {
+    ResultLines lines;
+    if (result.RoundNumber <= 0) return lines;
+    if (result.PlayerScored && result.ComputerScored) lines.Round = "You both touched the barrier";
+    else if (result.PlayerScored) lines.Round = "You win the round";
+    else if (result.ComputerScored) lines.Round = "The computer wins the round";
+
+    char text[96];
+    const int p = result.PlayerPoints, c = result.ComputerPoints;
+    switch (result.Match) {
+        case PlayerWinsMatch: std::snprintf(text, sizeof text, "You win the match, %d rounds to %d", p, c); break;
+        case ComputerWinsMatch:
+            std::snprintf(text, sizeof text, "The computer wins the match, %d rounds to %d", c, p);
+            break;
+        case MatchDrawn: std::snprintf(text, sizeof text, "The match is drawn, %d rounds each", p); break;
+        default: text[0] = '\0'; break;
+    }
+    lines.Match = text;
+    return lines;
+}
+
+std::vector<std::string> CountdownHintLines(bool pad, bool oneRow) {
+    std::vector<std::string> lines;
+    if (pad) lines.push_back(PadControls);
+    if (oneRow) {
+        lines.push_back(std::string(MouseControls) + "   -   " + Goal);
+    } else {
+        lines.push_back(MouseControls);
+        lines.push_back(Goal);
+    }
+    return lines;
+}
+
+OpponentArrow PlaceOpponentArrow(const Vehicle& player, const Vehicle& computer, bool firstPerson, int width,
+                                 int height, float inset, float topBand) {
+    OpponentArrow arrow;
+    if (width <= 0 || height <= 0) return arrow;
+    const Point3 p = CameraPoint(player, computer, firstPerson);
+    // The projection of the scene: 45 degrees high, the view's proportions, near plane at 0.1.
+    const double focal = 1.0 / std::tan(Radians(22.5));
+    const double aspect = static_cast<double>(width) / height;
+    const double depth = -p.Z;
+    if (depth > 0.1) {
+        const double nx = focal / aspect * p.X / depth, ny = focal * p.Y / depth;
+        if (std::fabs(nx) <= 1.0 && std::fabs(ny) <= 1.0) return arrow;
+    }
+    // Behind the eye the projection turns over; the same projection of its mirror image in the eye's
+    // plane keeps left as left and below as below.
+    const double w = std::max(std::fabs(depth), 1e-6);
+    double dx = focal / aspect * p.X / w * width * 0.5;
+    double dy = focal * p.Y / w * height * 0.5;
+    if (std::fabs(dx) < 1e-9 && std::fabs(dy) < 1e-9) dy = -1;
+
+    // From the centre along (dx, dy) to the first side of the rectangle the tip may stand in.
+    const double cx = width * 0.5, cy = height * 0.5;
+    const double left = std::min<double>(inset, cx), right = std::max<double>(width - inset, cx);
+    const double bottom = std::min<double>(inset, cy), top = std::max<double>(height - topBand, cy);
+    double t = 1e30;
+    if (dx > 0) t = std::min(t, (right - cx) / dx);
+    if (dx < 0) t = std::min(t, (left - cx) / dx);
+    if (dy > 0) t = std::min(t, (top - cy) / dy);
+    if (dy < 0) t = std::min(t, (bottom - cy) / dy);
+    arrow.Shown = true;
+    arrow.X = static_cast<float>(cx + dx * t);
+    arrow.Y = static_cast<float>(cy + dy * t);
+    arrow.Angle = static_cast<float>(std::atan2(dy, dx) * 180.0 / Pi);
+    return arrow;
+}
+
+float BarrierWarmth(float px, float pz, float cx, float cz, float gridSize, int divisions) {
+    const double radius = gridSize * 0.5;
+    if (!(radius > 0) || divisions < 1) return 0;
+    const double range = std::min<double>(BarrierWarningRange, radius * 0.2);
+    const double distance = std::sqrt(static_cast<double>(px) * px + static_cast<double>(pz) * pz);
+    // The gap between the vehicle's circle and the barrier, as the barrier test measures it.
+    const double gap = radius - (distance + BarrierDiameter * 0.5);
+    const double closeness = std::clamp(1.0 - gap / range, 0.0, 1.0);
+    if (closeness <= 0) return 0;
+
+    // Along the rim from the point nearest the vehicle; the warmth reaches past the neighbouring
+    // columns whatever the spacing, so that the nearest stretch of wall always shows it.
+    const double nearest = distance > 0 ? std::atan2(pz, px) : 0.0;
+    double apart = std::fabs(std::atan2(cz, cx) - nearest);
+    if (apart > Pi) apart = 2 * Pi - apart;
+    const double spacing = 2 * Pi * radius / divisions;
+    const double spread = std::max(12.0, 1.5 * spacing);
+    const double along = std::clamp(1.0 - apart * radius / spread, 0.0, 1.0);
+    return static_cast<float>(closeness * along);
+}
+
+float HudTextSize(int height) { return std::max(12.0f, static_cast<float>(height) * 0.035f); }
