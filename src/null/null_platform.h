@@ -36,6 +36,9 @@ struct NullPlatformState {
         bool FullScreen;
     };
     std::vector<OpenCall> OpenCalls;
+    int DesktopWidth = 1920, DesktopHeight = 1080;  // what DesktopSize gives
+    bool ToggleResult = true;                       // what ToggleFullScreen gives
+    int Toggles = 0;                                // ToggleFullScreen calls
 
     // Sound operations in the order the game made them, e.g. "PlayEffect Mbeep.wav",
     // "SetEffectPosition 10 90", "ReplayEffect", "StopAllSounds", "RestartEffectPath".
