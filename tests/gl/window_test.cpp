@@ -10,8 +10,10 @@
 #include <tuple>
 #include <vector>
 
+#include "display/textures.h"
 #include "display/window.h"
 #include "display/window_sdl.h"
+#include "game/game.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
 
@@ -306,6 +308,60 @@ TEST_F(GameWindowTest, ProjectionForASizeAndForHeightZero) {
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
+}
+
+// Alt+Enter's switch: the same window and context (no texture made again), the game record as it
+// was, the view following what is shown; back again, the window of the settings' size.
+TEST_F(GameWindowTest, SwitchingFullScreenKeepsTheContextAndTheGame) {
+    const DisplayFacts facts = SdlQueryDisplay();
+    Settings.ScreenWidth = facts.Desktop.Width;
+    Settings.ScreenHeight = facts.Desktop.Height;
+    ASSERT_TRUE(OpenGameWindow("Quorvane", 640, 480, 16, false));
+    Settings.ScreenWidth = 640;
+    Settings.ScreenHeight = 480;
+    Game.GameState = LeavingPlay;
+    Game.FadeLevel = 37;
+    Game.RoundNumber = 2;
+    Game.PlayerPoints = 1;
+    const GameRecord before = Game;
+    const uint32_t texture = TextureSlots[LoadingTexture];
+    void* const context = GameWindow.RenderingContext;
+    SDL_Window* const window = GameWindow.Window;
+
+    // 640 x 480 is no mode of the X server's: the question, answered Yes, then the desktop as it is.
+    Answers = {IDYES};
+    ASSERT_TRUE(ToggleFullScreen());
+    EXPECT_EQ(Boxes, std::vector<ShownBox>{LowestQuestion});
+    EXPECT_TRUE(Settings.FullScreen);
+    EXPECT_EQ(ShownDisplay.Step, DisplayStep::DesktopFullScreen);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(ViewWidth, facts.Desktop.Width);
+    EXPECT_EQ(ViewportWidth(), facts.Desktop.Width);
+
+    ASSERT_TRUE(ToggleFullScreen());
+    EXPECT_FALSE(Settings.FullScreen);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(Drawable().Width, 640);
+    EXPECT_EQ(Drawable().Height, 480);
+    EXPECT_EQ(ViewWidth, 640);
+    EXPECT_EQ(ViewHeight, 480);
+
+    // Refused and answered No: the window stays as it was.
+    Boxes.clear();
+    Answers = {IDNO};
+    EXPECT_FALSE(ToggleFullScreen());
+    EXPECT_FALSE(Settings.FullScreen);
+    EXPECT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(Drawable().Width, 640);
+
+    EXPECT_EQ(GameWindow.Window, window);
+    EXPECT_EQ(GameWindow.RenderingContext, context);
+    EXPECT_EQ(TextureSlots[LoadingTexture], texture);
+    EXPECT_EQ(Game.GameState, before.GameState);
+    EXPECT_EQ(Game.FadeLevel, before.FadeLevel);
+    EXPECT_EQ(Game.RoundNumber, before.RoundNumber);
+    EXPECT_EQ(Game.PlayerPoints, before.PlayerPoints);
 }
 
 }  // namespace
