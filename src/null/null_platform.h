@@ -36,7 +36,8 @@ struct NullPlatformState {
         bool FullScreen;
     };
     std::vector<OpenCall> OpenCalls;
-    int DesktopWidth = 1920, DesktopHeight = 1080;  // what DesktopSize gives
+    // What DesktopSize gives: one of the seven sizes by default, so that the options list only them.
+    int DesktopWidth = 640, DesktopHeight = 480;
     bool ToggleResult = true;                       // what ToggleFullScreen gives
     int Toggles = 0;                                // ToggleFullScreen calls
 
