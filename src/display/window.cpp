@@ -73,13 +73,12 @@ bool ChangeDisplayMode(int width, int height, int bits) {
     return SDL_SetWindowFullscreen(GameWindow.Window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
-// Full-screen over the desktop as it is. The window is first made the desktop's size at its corner
-// and without a frame, so that it covers the screen even where no window manager acts on SDL's
-// request.
+// Full-screen over the desktop as it is. The window is first made the desktop's size at its corner,
+// so that it covers the screen even where no window manager acts on SDL's request (and where none
+// runs, no window has a frame to take off).
 void EnterDesktopFullScreen(const DisplayFacts& facts) {
     SDL_Window* window = GameWindow.Window;
     SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowBordered(window, SDL_FALSE);
     SDL_SetWindowSize(window, facts.Desktop.Width, facts.Desktop.Height);
     SDL_SetWindowPosition(window, 0, 0);
     if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
@@ -91,7 +90,8 @@ void EnterDesktopFullScreen(const DisplayFacts& facts) {
 void MakeOrdinaryWindow(int width, int height) {
     SDL_Window* window = GameWindow.Window;
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowBordered(window, SDL_TRUE);
+    // Giving a frame re-maps the window under X, which can take the keyboard focus from it.
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) SDL_SetWindowBordered(window, SDL_TRUE);
     SDL_SetWindowResizable(window, SDL_TRUE);
     SDL_SetWindowSize(window, width, height);
     SDL_SetWindowPosition(window, 0, 0);
@@ -314,6 +314,7 @@ bool ToggleFullScreen() {
     if (!fullScreen) FitFrameOnScreen(ShownDisplay, Settings.ScreenWidth, Settings.ScreenHeight);
     Settings.FullScreen = fullScreen;
     SDL_RaiseWindow(GameWindow.Window);
+    SDL_SetWindowInputFocus(GameWindow.Window);
     ViewWholeWindow();
     return true;
 }
