@@ -70,8 +70,9 @@ check_size() {
   local box="0 0 0 0" until=$((SECONDS + 12))
   while [ "$SECONDS" -lt "$until" ]; do
     # Taken and measured in one step: the title does not wait.
-    box=$(import -window root -colorspace gray -threshold 20% -format "%@" info: 2>/dev/null |
+    box=$({ import -window root miff:- | convert - -colorspace gray -threshold 20% -format "%@" info:; } 2>/dev/null |
       awk -F'[x+]' '{if ($1 <= 1 && $2 <= 1) print "0 0 0 0"; else print $1, $2, $3, $4}')
+    [ -n "$box" ] || box="0 0 0 0"
     read -r bw bh bx by <<<"$box"
     [ "$bw" -gt $((PW * 9 / 10)) ] && break
   done
