@@ -91,11 +91,11 @@ void PostWindowEvent(const SDL_WindowEvent& event) {
         break;
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        // Only the game's window sizes the view: a window closed by a re-creation reports its last
-        // size after the new one is open.
-        if (!window || SDL_GL_GetCurrentWindow() != window) break;
-        int width = 0, height = 0;
-        SDL_GL_GetDrawableSize(window, &width, &height);
+        // A window closed by a re-creation reports its last size after the new one is open: it
+        // sizes nothing. The drawable's size is the view's (larger on a scaled desktop).
+        if (!window) break;
+        int width = event.data1, height = event.data2;
+        if (SDL_GL_GetCurrentWindow() == window) SDL_GL_GetDrawableSize(window, &width, &height);
         Post(WM_SIZE, 0, PackWords(width, height));
         break;
     }
