@@ -18,6 +18,20 @@ struct FrameCosts {
 bool MeasureFrameCosts(const std::string& gameDir, const std::vector<std::pair<int, int>>& sizes,
                        std::vector<FrameCosts>& costs);
 
+// Frames a second in play and in an empty frame, both paced to the display as the game paces its
+// frames, at one window size: the median over quarter-seconds and the share of quarter-seconds
+// with fewer than 14 frames.
+struct PlayRates {
+    int Width = 0, Height = 0;
+    double PlayFps = 0, EmptyFps = 0;
+    double PlayStallShare = 0, EmptyStallShare = 0;
+};
+
+// Opens the game's window at each size and runs play (the real loop) and empty frames in turns.
+// False when a window of that size could not be opened.
+bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<int, int>>& sizes,
+                      std::vector<PlayRates>& rates);
+
 // One program to start: its arguments, the environment it gets on top of ours, and what to watch.
 struct ProcessRun {
     std::vector<std::string> Argv;

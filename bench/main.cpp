@@ -132,12 +132,29 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Frames a second in play at the sizes of today's screens, paced as the game runs.
+    std::vector<PlayRates> rates;
+    if (frames && !MeasurePlayRates(options.GameDir, {{1920, 1080}, {1600, 1200}}, rates)) {
+        std::fprintf(stderr, "the play-rate benchmark could not open the game's window\n");
+        return 1;
+    }
+
     std::printf("\nQuorvane against its references (processes: medians of %d runs; frames: Google Benchmark)\n",
                 options.Runs);
     std::printf("%-34s %16s   %-13s %16s %8s  %s\n", "measure", "game", "reference", "", "ratio", "target");
     for (const FrameCosts& c : costs) {
         std::string what = "play scene frame " + std::to_string(c.Width) + "x" + std::to_string(c.Height);
         Row(what.c_str(), "ms", c.PlayMs, "empty frame", c.EmptyMs, 3.0);
+    }
+    for (const PlayRates& r : rates) {
+        std::string what = "play frames/s " + std::to_string(r.Width) + "x" + std::to_string(r.Height);
+        std::printf("%-34s %10.1f %-5s %-13s %10.1f %-5s %7.2fx  >= 0.95x  %s\n", what.c_str(), r.PlayFps, "", "empty frame",
+                    r.EmptyFps, "", r.EmptyFps > 0 ? r.PlayFps / r.EmptyFps : 0,
+                    r.PlayFps >= 0.95 * r.EmptyFps ? "met" : "NOT MET");
+        what = "quarter-s under 14 frames " + std::to_string(r.Width) + "x" + std::to_string(r.Height);
+        std::printf("%-34s %9.1f%% %-5s %-13s %9.1f%% %-5s %8s  <= empty + 5%%  %s\n", what.c_str(),
+                    r.PlayStallShare * 100, "", "empty frame", r.EmptyStallShare * 100, "", "",
+                    r.PlayStallShare <= r.EmptyStallShare + 0.05 ? "met" : "NOT MET");
     }
     if (processes) {
         const double bareFirst = Median(bare.First);

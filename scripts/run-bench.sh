@@ -16,5 +16,28 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-bash "$root/scripts/with-display.sh" "$build/quorvane-bench" --game-dir "$build/game" \
+# A virtual screen of its own, large enough for windows of 1920 x 1080 and 1600 x 1200 whatever the
+# desktop in use: the frames are measured on the same screen everywhere.
+bench_display() {
+  for n in $(seq 221 260); do
+    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+    Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+  done
+  echo "run-bench: could not start a virtual X server" >&2
+  exit 1
+}
+xvfb_pid=""
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+bench_display
+"$build/quorvane-bench" --game-dir "$build/game" \
   --bare "$build/quorvane-bare-window" --probe "$build/libquorvane-swap-probe.so" "${@:2}"

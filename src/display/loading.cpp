@@ -18,15 +18,17 @@ const char* const TextureFiles[5] = {
     "Data/beam.bmp",
 };
 
-// The loading picture across the full width, from 20% to 80% of the height, then presented.
+// The loading picture across the full width of the page, from 20% to 80% of its height, then
+// presented. The page is the view's 4:3 area: the picture keeps its proportions on any screen.
 void DrawLoadingFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SetPageViewport();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, 1, 1, 0, -90, 90);
     glMatrixMode(GL_MODELVIEW);  // still the identity that ResizeView left
     glBindTexture(GL_TEXTURE_2D, TextureSlots[LoadingTexture]);
     glColor4ub(255, 255, 255, 255);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 1);
     glVertex3f(0, 0.2f, 0);
@@ -53,7 +55,7 @@ void LoadContextResources(bool firstStart) {
     DrawLoadingFrame();
     for (int slot = LoadingTexture + 1; slot < 5; ++slot) LoadTexture(TextureSlots, TextureFiles[slot], slot);
     LoadModel();
-    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+    ResizeView(ViewWidth, ViewHeight);
     BuildFont();
 }
 

@@ -3,6 +3,7 @@
 #include "display/window.h"
 
 #include <SDL.h>
+#include <cstdio>
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -13,15 +14,16 @@
 
 bool ResourcesLoaded = false;
 GameWindowRecord GameWindow;
-DisplayModeQuery DisplayOffersMode = SdlDisplayOffersMode;
+DisplayQuery QueryDisplay = SdlQueryDisplay;
+DisplayChoice ShownDisplay;
 int PixelFormatColourBits = 0;
+int ViewWidth = 0, ViewHeight = 0;
 
 namespace {
 
-// The lowest mode the game offers when the display refuses the one asked for.
-constexpr int LowestWidth = 320;
-constexpr int LowestHeight = 240;
-constexpr int LowestBits = 16;
+// The window manager's frame round a window's client area, as last measured on an ordinary window:
+// a window that must fit the screen leaves room for it.
+int FrameWidth = 0, FrameHeight = 0;
 
 // RGB sizes for a colour depth: 16 bits are 5/6/5, anything else 8/8/8. Double-buffered, a 16-bit
 // depth buffer, no alpha, stencil or accumulation, a context that keeps OpenGL 1.1.
@@ -54,16 +56,108 @@ Uint32 PixelFormatForBits(int bits) {
     }
 }
 
-// The full-screen switch: refused when the display has no mode of that size or SDL cannot make the
-// window full-screen in it.
+int WindowDisplay() {
+    int display = GameWindow.Window ? SDL_GetWindowDisplayIndex(GameWindow.Window) : 0;
+    return display < 0 ? 0 : display;
+}
+
+// The full-screen switch into a display mode: refused when SDL cannot make the window full-screen
+// in it. (SDL would quietly take another mode for one the display lacks; the choice never asks for
+// one.)
 bool ChangeDisplayMode(int width, int height, int bits) {
-    if (!DisplayOffersMode(width, height, bits)) return false;
     SDL_DisplayMode mode = {};
     mode.format = PixelFormatForBits(bits);
     mode.w = width;
     mode.h = height;
     if (SDL_SetWindowDisplayMode(GameWindow.Window, &mode) != 0) return false;
     return SDL_SetWindowFullscreen(GameWindow.Window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+// Full-screen over the desktop as it is. The window is first made the desktop's size at its corner,
+// so that it covers the screen even where no window manager acts on SDL's request (and where none
+// runs, no window has a frame to take off).
+void EnterDesktopFullScreen(const DisplayFacts& facts) {
+    SDL_Window* window = GameWindow.Window;
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, facts.Desktop.Width, facts.Desktop.Height);
+    SDL_SetWindowPosition(window, 0, 0);
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        std::fprintf(stderr, "Quorvane: full-screen on the desktop failed (SDL: %s); the window covers it\n",
+                     SDL_GetError());
+}
+
+// An ordinary window: framed, resizable, its client area of that size at the top-left corner.
+void MakeOrdinaryWindow(int width, int height) {
+    SDL_Window* window = GameWindow.Window;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);
+    // Giving a frame re-maps the window under X, which can take the keyboard focus from it.
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowResizable(window, SDL_TRUE);
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, 0, 0);
+}
+
+// After an ordinary window is shown its frame can be measured: a window that no longer fits with
+// it is made the largest of its proportions that does.
+void FitFrameOnScreen(const DisplayChoice& choice, int width, int height) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(GameWindow.Window, &top, &left, &bottom, &right) != 0) return;
+    FrameWidth = left + right;
+    FrameHeight = top + bottom;
+    if (FrameWidth == 0 && FrameHeight == 0) return;
+    DisplayFacts facts = QueryDisplay();
+    DisplayChoice fitted = ChooseDisplay(width, height, choice.Bits, false, facts, LowestAnswer::NotAsked);
+    if (fitted.Width < choice.Width || fitted.Height < choice.Height) {
+        SDL_SetWindowSize(GameWindow.Window, fitted.Width, fitted.Height);
+        SDL_SetWindowPosition(GameWindow.Window, left, top);
+        ShownDisplay = fitted;
+    }
+}
+
+// Does what the choice for these settings says on the open window, asking and falling back as it
+// must, until something is shown; the choice shown goes to ShownDisplay. False when the player
+// answered No: the window has been left an ordinary window of its size.
+bool ShowDisplayChoice(int width, int height, int bits, bool fullScreen) {
+    DisplayFacts facts = QueryDisplay();
+    LowestAnswer answer = LowestAnswer::NotAsked;
+    for (;;) {
+        const DisplayChoice choice = ChooseDisplay(width, height, bits, fullScreen, facts, answer);
+        switch (choice.Step) {
+        case DisplayStep::OpenWindow:
+            MakeOrdinaryWindow(choice.Width, choice.Height);
+            ShownDisplay = choice;
+            return true;
+        case DisplayStep::DesktopFullScreen:
+            EnterDesktopFullScreen(facts);
+            ShownDisplay = choice;
+            return true;
+        case DisplayStep::ChangeMode:
+            if (ChangeDisplayMode(choice.Width, choice.Height, choice.Bits)) {
+                ShownDisplay = choice;
+                return true;
+            }
+            (answer == LowestAnswer::NotAsked ? facts.ModeRefused : facts.LowestRefused) = true;
+            break;
+        case DisplayStep::AskForLowest:
+            // A question that cannot be shown comes back as Yes: the game then shows itself.
+            answer = ShowMessageBox(
+                         "This Display mode is not supported would you like to set the mode to the lowest setting?",
+                         "Quorvane", MB_YESNO | MB_ICONEXCLAMATION) == IDNO
+                         ? LowestAnswer::No
+                         : LowestAnswer::Yes;
+            break;
+        case DisplayStep::Refuse:
+            ShowMessageBox("Reported Error : Display mode not supported.", "ERROR", MB_OK | MB_ICONSTOP);
+            return false;
+        }
+    }
+}
+
+// The view takes the drawable size of the window as it is now.
+void ViewWholeWindow() {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(GameWindow.Window, &width, &height);
+    ResizeView(width, height);
 }
 
 bool FailToStartOpenGl(unsigned icon) {
@@ -74,15 +168,30 @@ bool FailToStartOpenGl(unsigned icon) {
 
 }  // namespace
 
-bool SdlDisplayOffersMode(int width, int height, int) {
-    int display = GameWindow.Window ? SDL_GetWindowDisplayIndex(GameWindow.Window) : 0;
-    if (display < 0) display = 0;
-    int count = SDL_GetNumDisplayModes(display);
+DisplayFacts SdlQueryDisplay() {
+    DisplayFacts facts;
+    const int display = WindowDisplay();
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(display, &desktop) == 0) facts.Desktop = {desktop.w, desktop.h};
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) facts.Usable = {usable.w, usable.h};
+    else facts.Usable = facts.Desktop;
+    facts.Usable.Width -= FrameWidth;
+    facts.Usable.Height -= FrameHeight;
+    const int count = SDL_GetNumDisplayModes(display);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w == width && mode.h == height) return true;
+        if (SDL_GetDisplayMode(display, i, &mode) == 0) facts.Modes.push_back({mode.w, mode.h});
     }
-    return false;
+    return facts;
+}
+
+bool DesktopSize(int& width, int& height) {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(WindowDisplay(), &desktop) != 0) return false;
+    width = desktop.w;
+    height = desktop.h;
+    return width > 0 && height > 0;
 }
 
 bool OpenGameWindow(const char* title, int width, int height, int bits, bool fullScreen) {
@@ -97,16 +206,20 @@ bool OpenGameWindow(const char* title, int width, int height, int bits, bool ful
     SDL_ShowCursor(SDL_DISABLE);
 
     // 5-6. SDL sizes a window by its client area. A full-screen window is a bare popup; an ordinary
-    // window can be resized like any other.
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    // window can be resized like any other. Either takes the display's pixels on a scaled desktop.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= fullScreen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
 
     // While the window and its context are made, a thread of its own reads the textures' files.
     ReadLoadingTexturesAhead();
 
-    // 7. Create the window at the top-left corner. SDL chooses the window's pixel format here.
+    // 7. Create the window at the top-left corner: an ordinary one at the size chosen for it, one
+    // to go full-screen at the size asked for. SDL chooses the window's pixel format here.
+    const DisplayChoice first = ChooseDisplay(width, height, bits, fullScreen, QueryDisplay(), LowestAnswer::NotAsked);
+    const bool ordinary = first.Step == DisplayStep::OpenWindow;
     SetPixelFormatAttributes(PixelFormatColourBits != 0 ? PixelFormatColourBits : bits);
-    GameWindow.Window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+    GameWindow.Window = SDL_CreateWindow(title, 0, 0, ordinary ? first.Width : width,
+                                         ordinary ? first.Height : height, flags);
     if (!GameWindow.Window) {
         CloseGameWindow();
         ShowMessageBox("Unable to create window.", "ERROR", MB_OK | MB_ICONEXCLAMATION);
@@ -116,24 +229,12 @@ bool OpenGameWindow(const char* title, int width, int height, int bits, bool ful
     // 8.
     SDL_ShowWindow(GameWindow.Window);
 
-    // 9. The display mode; on refusal the player may take the lowest mode instead. The window stays
-    // open on both false returns here.
-    if (fullScreen && !ChangeDisplayMode(width, height, bits)) {
-        int answer = ShowMessageBox(
-            "This Display mode is not supported would you like to set the mode to the lowest setting?",
-            "Quorvane", MB_YESNO | MB_ICONEXCLAMATION);
-        if (answer != IDYES) {
-            ShowMessageBox("Reported Error : Display mode not supported.", "ERROR", MB_OK | MB_ICONSTOP);
-            return false;
-        }
-        width = LowestWidth;
-        height = LowestHeight;
-        bits = LowestBits;
-        if (!ChangeDisplayMode(width, height, bits)) {
-            ShowMessageBox("Reported Error : NO DISPLAY.", "ERROR", MB_OK | MB_ICONSTOP);
-            return false;
-        }
-    }
+    // 9. The window as chosen: a window, the desktop as it is, or a display mode; on a refused mode
+    // the player may take the lowest one, and where the display refuses that too the game shows
+    // itself on the desktop as it is. Answered No, the window stays open with no context.
+    if (!ShowDisplayChoice(width, height, bits, fullScreen)) return false;
+    if (ordinary) FitFrameOnScreen(ShownDisplay, width, height);
+    bits = ShownDisplay.Bits;
 
     // 10. The first opening to get this far fixes the colour bits for the life of the process.
     if (PixelFormatColourBits == 0) PixelFormatColourBits = bits;
@@ -156,8 +257,9 @@ bool OpenGameWindow(const char* title, int width, int height, int bits, bool ful
     SDL_RaiseWindow(GameWindow.Window);
     SDL_SetWindowInputFocus(GameWindow.Window);
 
-    // 17. The projection for the size of this call (320 by 240 after the fall-back).
-    ResizeView(width, height);
+    // 17. The projection for what the window shows: the mode's size after the fall-back, the
+    // desktop's on the desktop as it is, the drawable's pixels on a scaled desktop.
+    ViewWholeWindow();
 
     // 18. Everything that lives in a rendering context, made anew.
     bool loaded = ResourcesLoaded ? ReloadResources() : LoadResources();
@@ -198,7 +300,33 @@ void CloseGameWindow() {
     GameWindow.Instance = false;
 }
 
+bool ToggleFullScreen() {
+    if (!GameWindow.Window || !GameWindow.RenderingContext) return false;
+    const bool fullScreen = !Settings.FullScreen;
+    const DisplayChoice before = ShownDisplay;
+    if (!ShowDisplayChoice(Settings.ScreenWidth, Settings.ScreenHeight, Settings.ColourDepth, fullScreen)) {
+        // Refused and answered No (only full-screen can be refused): the window it was.
+        MakeOrdinaryWindow(before.Width, before.Height);
+        ShownDisplay = before;
+        ViewWholeWindow();
+        return false;
+    }
+    if (!fullScreen) FitFrameOnScreen(ShownDisplay, Settings.ScreenWidth, Settings.ScreenHeight);
+    Settings.FullScreen = fullScreen;
+    SDL_RaiseWindow(GameWindow.Window);
+    SDL_SetWindowInputFocus(GameWindow.Window);
+    ViewWholeWindow();
+    return true;
+}
+
+void SetPageViewport() {
+    const PageArea page = PageAreaIn(ViewWidth, ViewHeight);
+    glViewport(page.X, page.Y, page.Width, page.Height);
+}
+
 void ResizeView(int width, int height) {
+    ViewWidth = width;
+    ViewHeight = height;
     // Size messages can arrive while no context is current; they have no effect then.
     if (!SDL_GL_GetCurrentContext()) return;
     if (height == 0) height = 1;

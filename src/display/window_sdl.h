@@ -14,11 +14,18 @@ struct GameWindowRecord {
 };
 extern GameWindowRecord GameWindow;
 
-// Whether the display offers a full-screen mode of exactly width x height (the depth is only a
-// preference). The default asks SDL; tests replace it to script a refusal.
-using DisplayModeQuery = bool (*)(int width, int height, int bits);
-extern DisplayModeQuery DisplayOffersMode;
-bool SdlDisplayOffersMode(int width, int height, int bits);
+#include "display/display_choice.h"
+
+// What the display offers: the desktop's mode, the usable area for a window's client and the
+// full-screen modes (a mode counts as offered only at exactly its width and height; the depth is a
+// preference). The default asks SDL about the display the window is on; tests replace it to script
+// a display.
+using DisplayQuery = DisplayFacts (*)();
+extern DisplayQuery QueryDisplay;
+DisplayFacts SdlQueryDisplay();
+
+// The window code's last choice, as shown: what the window is now.
+extern DisplayChoice ShownDisplay;
 
 // Colour bits of the pixel format: latched by the first opening that gets past the display-mode
 // step (0 until then) and reused by every later opening.

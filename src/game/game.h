@@ -148,6 +148,11 @@ void RunMainMenu();
 // could not be re-created; then nothing more may happen in this frame. Called by UpdateGame.
 bool RunOptionsScreen();
 
+// False when the options' resolution is the desktop's own size beyond the seven sizes: the game
+// never changes the display mode for it, so the colour depth does not apply. Read by the options
+// screen and its page.
+bool DepthApplies();
+
 // The next number of the attract mode's generator, 0..32767. Called when a demo is picked.
 int NextRandom();
 

@@ -18,6 +18,8 @@ struct Resolution {
 constexpr Resolution ResolutionTable[] = {{320, 240},   {640, 480},   {800, 600},  {1024, 768},
                                           {1152, 864}, {1280, 960}, {1600, 1200}};
 constexpr int ResolutionCount = sizeof ResolutionTable / sizeof ResolutionTable[0];
+// The rows the options offer: the seven, then the desktop's own size when it is not one of them.
+constexpr int MaxResolutionRows = ResolutionCount + 1;
 constexpr int DepthTable[] = {16, 24, 32};
 constexpr int DepthCount = sizeof DepthTable / sizeof DepthTable[0];
 
@@ -40,9 +42,28 @@ int StepRow(int current, int step, int count) {
     return (current + step + count) % count;
 }
 
-int ResolutionRow(int width) {
+// The desktop's own size as a row of its own, when it is none of the seven.
+bool DesktopRow(Resolution& desktop) {
+    if (!DesktopSize(desktop.Width, desktop.Height)) return false;
+    for (const Resolution& row : ResolutionTable)
+        if (row.Width == desktop.Width && row.Height == desktop.Height) return false;
+    return true;
+}
+
+int ResolutionRows(Resolution rows[MaxResolutionRows]) {
+    int count = 0;
+    for (const Resolution& row : ResolutionTable) rows[count++] = row;
+    if (DesktopRow(rows[count])) ++count;
+    return count;
+}
+
+// The desktop's row is found by its whole size (a 1280 by 1024 desktop shares its width with the
+// row of 1280 by 960); the seven by their width alone, as ever.
+int ResolutionRow(const Resolution* rows, int count, int width, int height) {
+    if (count > ResolutionCount && rows[ResolutionCount].Width == width && rows[ResolutionCount].Height == height)
+        return ResolutionCount;
     for (int row = 0; row < ResolutionCount; ++row) {
-        if (ResolutionTable[row].Width == width) return row;
+        if (rows[row].Width == width) return row;
     }
     return -1;
 }
@@ -58,13 +79,17 @@ int DepthRow(int bits) {
 void ChangeOption(int step) {
     switch (Game.MenuItem) {
     case ResolutionItem: {
-        const Resolution& next = ResolutionTable[StepRow(ResolutionRow(Settings.ScreenWidth), step, ResolutionCount)];
+        Resolution rows[MaxResolutionRows];
+        const int count = ResolutionRows(rows);
+        const int row = ResolutionRow(rows, count, Settings.ScreenWidth, Settings.ScreenHeight);
+        const Resolution& next = rows[StepRow(row, step, count)];
         Settings.ScreenWidth = next.Width;
         Settings.ScreenHeight = next.Height;
         break;
     }
     case DepthItem:
-        Settings.ColourDepth = DepthTable[StepRow(DepthRow(Settings.ColourDepth), step, DepthCount)];
+        // At the desktop's own size the depth is the desktop's: there is nothing to change.
+        if (DepthApplies()) Settings.ColourDepth = DepthTable[StepRow(DepthRow(Settings.ColourDepth), step, DepthCount)];
         break;
     case CameraItem:
         Settings.FirstPerson = !Settings.FirstPerson;
@@ -169,6 +194,11 @@ bool ApplyOptions() {
 }
 
 }  // namespace
+
+bool DepthApplies() {
+    Resolution desktop;
+    return !(DesktopRow(desktop) && desktop.Width == Settings.ScreenWidth && desktop.Height == Settings.ScreenHeight);
+}
 
 int NextRandom() {
     // The classic C library generator, never seeded, so every run offers the demos in one sequence.

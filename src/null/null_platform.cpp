@@ -111,6 +111,18 @@ bool OpenGameWindow(const char*, int width, int height, int bits, bool fullScree
 void CloseGameWindow() { ++NullPlatform.WindowCloses; }
 void ResizeView(int, int) {}
 
+bool DesktopSize(int& width, int& height) {
+    width = NullPlatform.DesktopWidth;
+    height = NullPlatform.DesktopHeight;
+    return width > 0 && height > 0;
+}
+
+bool ToggleFullScreen() {
+    ++NullPlatform.Toggles;
+    if (NullPlatform.ToggleResult) Settings.FullScreen = !Settings.FullScreen;
+    return NullPlatform.ToggleResult;
+}
+
 bool DrawScene() {
     ++NullPlatform.DrawSceneCalls;
     // The play scene's one effect on the game: the countdown beep (a demo shows no countdown).

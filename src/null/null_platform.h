@@ -36,6 +36,10 @@ struct NullPlatformState {
         bool FullScreen;
     };
     std::vector<OpenCall> OpenCalls;
+    // What DesktopSize gives: one of the seven sizes by default, so that the options list only them.
+    int DesktopWidth = 640, DesktopHeight = 480;
+    bool ToggleResult = true;                       // what ToggleFullScreen gives
+    int Toggles = 0;                                // ToggleFullScreen calls
 
     // Sound operations in the order the game made them, e.g. "PlayEffect Mbeep.wav",
     // "SetEffectPosition 10 90", "ReplayEffect", "StopAllSounds", "RestartEffectPath".

@@ -22,7 +22,7 @@ constexpr double HalfTurn = 3.14159265358979323846;
 
 using Printer = void (*)(const char*);
 
-// x from 0 at the left to 1 at the right, y from 0 at the top to 1 at the bottom.
+// x from 0 at the left to 1 at the right, y from 0 at the top to 1 at the bottom of the page.
 void PageProjection() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -78,14 +78,16 @@ void PageQuad(float top, float bottom) {
 void LookAhead() { gluLookAt(0, 0, 0, 0, 0, -100, 0, 1, 0); }
 
 void DrawTitle(int b) {
+    SetPageViewport();
     PageProjection();
     BindTexture(TextureSlots[LoadingTexture]);
     Grey(b);
     PageQuad(0.2f, 0.8f);
-    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+    ResizeView(ViewWidth, ViewHeight);
 }
 
 void DrawRoundScreen(int b) {
+    SetPageViewport();
     TextProjection();
     BindTexture(0);
     glLoadIdentity();
@@ -114,7 +116,7 @@ void DrawRoundScreen(int b) {
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerPoints, brightness));
     PrintAt(10.5f, 15, PrintLeft, text);
     PrintAt(10, 3, PrintCentred, "(Press any key)");
-    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+    ResizeView(ViewWidth, ViewHeight);
 }
 
 // A centred page item, bright when selected and at half brightness otherwise.
@@ -124,6 +126,7 @@ void MenuLine(int index, float y, const char* text, int b, int b2) {
 }
 
 void DrawMainMenu(int b, int b2) {
+    SetPageViewport();
     PageProjection();
     BindTexture(TextureSlots[MenuTitleTexture]);
     Grey(b);
@@ -133,17 +136,20 @@ void DrawMainMenu(int b, int b2) {
     MenuLine(0, 10, "Play", b, b2);
     MenuLine(1, 8, "Options", b, b2);
     MenuLine(2, 6, "Exit", b, b2);
-    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+    ResizeView(ViewWidth, ViewHeight);
 }
 
-// The options page leaves the text projection in place; the next page sets its own.
+// The options page leaves the text projection in place; the next page sets its own. At the
+// desktop's own size the game takes the desktop's colours, so the depth line says so.
 void DrawOptions(int b, int b2) {
+    SetPageViewport();
     TextProjection();
     BindTexture(0);
     char text[64];
     std::snprintf(text, sizeof text, "Resolution=%d by %d", Settings.ScreenWidth, Settings.ScreenHeight);
     MenuLine(0, 12, text, b, b2);
-    std::snprintf(text, sizeof text, "Bits=%d", Settings.ColourDepth);
+    if (DepthApplies()) std::snprintf(text, sizeof text, "Bits=%d", Settings.ColourDepth);
+    else std::snprintf(text, sizeof text, "Bits=(desktop)");
     MenuLine(1, 10, text, b, b2);
     MenuLine(2, 8, Settings.FirstPerson ? "First Person" : "Third Person", b, b2);
     MenuLine(3, 6, Settings.SoundOn ? "Sound is (on)" : "Sound is (off)", b, b2);
@@ -213,7 +219,7 @@ void DrawVehicles() {
 }
 
 void DrawPlayScene(bool demo) {
-    ResizeView(Settings.ScreenWidth, Settings.ScreenHeight);
+    ResizeView(ViewWidth, ViewHeight);
     DrawCountdown();
 
     // A point just behind the Player, against its heading, for the chase camera.

@@ -51,8 +51,9 @@ uint32_t PackWords(int low, int high) {
 void PostKey(const SDL_KeyboardEvent& key) {
     int virtualKey = VirtualKeyFor(key.keysym.sym, key.keysym.scancode);
     bool system = (key.keysym.mod & KMOD_ALT) != 0 || key.keysym.sym == SDLK_F10;
+    // As on Windows, bit 30 of a key-down's LParam says the key was already down (a repeat).
     if (key.type == SDL_KEYDOWN)
-        Post(system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uint32_t>(virtualKey));
+        Post(system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<uint32_t>(virtualKey), key.repeat ? 1u << 30 : 0);
     else
         Post(system ? WM_SYSKEYUP : WM_KEYUP, static_cast<uint32_t>(virtualKey));
 }
@@ -91,8 +92,11 @@ void PostWindowEvent(const SDL_WindowEvent& event) {
         break;
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        // A window closed by a re-creation reports its last size after the new one is open: it
+        // sizes nothing. The drawable's size is the view's (larger on a scaled desktop).
+        if (!window) break;
         int width = event.data1, height = event.data2;
-        if (window && SDL_GL_GetCurrentWindow() == window) SDL_GL_GetDrawableSize(window, &width, &height);
+        if (SDL_GL_GetCurrentWindow() == window) SDL_GL_GetDrawableSize(window, &width, &height);
         Post(WM_SIZE, 0, PackWords(width, height));
         break;
     }
@@ -158,14 +162,16 @@ int ShowSdlMessageBox(const char* text, const char* caption, unsigned flags) {
     box.flags = IconFlag(flags);
     box.window = nullptr;  // no owner window
     box.title = caption;
-    box.message = text;
+    const std::string fitted = FitMessageToScreen(text);  // no box wider than the screen
+    box.message = fitted.c_str();
     box.numbuttons = yesNo ? 2 : 1;
     box.buttons = yesNo ? yesNoButtons : okButtons;
     int answer = 0;
     if (SDL_ShowMessageBox(&box, &answer) != 0 || answer < 0) {
-        // Without a box the message still reaches the player, and a question gets the safe answer.
+        // Without a box the message still reaches the player. The one question asks whether to show
+        // the game at all (in the lowest mode): unanswered, it is shown.
         std::fprintf(stderr, "Quorvane: %s: %s\n", caption, text);
-        answer = yesNo ? IDNO : IDOK;
+        answer = yesNo ? IDYES : IDOK;
     }
     DropInputGivenDuringBox();
     return answer;

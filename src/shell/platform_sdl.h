@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "shell/frame_pacing.h"  // QuantisedClock and FrameWaitAfterSwap, shared with the null twin
 
@@ -12,3 +14,11 @@ int VirtualKeyFor(int32_t sdlKeycode, int sdlScancode);
 // Posts a window message as the events do, so that it also ends a frame's wait. Used by the game
 // controllers.
 void PostPlatformMessage(unsigned id, uint32_t wParam = 0, uint32_t lParam = 0);
+
+// The text with line feeds put between words wherever a line would be wider than maxWidth as
+// width() measures it; a word wider than that stands on a line of its own. Nothing else changes.
+std::string WrapText(const std::string& text, int maxWidth, const std::function<int(const std::string&)>& width);
+
+// A message box's text broken into lines that keep SDL's box inside the screen (measured in the
+// box's own font where the X server has it). Called by the message box.
+std::string FitMessageToScreen(const char* text);

@@ -467,3 +467,8 @@ bool WriteOptionSettings() {
                                                  {"Game", "SOUND", Settings.SoundOn ? "1" : "0"},
                                              });
 }
+
+bool WriteDisplayModeSetting() {
+    if (SettingsPath.empty()) SettingsPath = SettingsPathFor(ExecutablePath());
+    return WriteProfileStrings(SettingsPath, {{"Display", "MODE", Settings.FullScreen ? "1" : "0"}});
+}

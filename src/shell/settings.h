@@ -37,6 +37,10 @@ void ReadSettings();
 // been re-created.
 bool WriteOptionSettings();
 
+// Writes MODE from Settings.FullScreen the same way, every other key left as it is. Called after
+// Alt+Enter has switched between full-screen and a window.
+bool WriteDisplayModeSetting();
+
 // The largest settings file that is read or rewritten. The game writes about a hundred bytes and a
 // player's own notes add a few kilobytes, so a megabyte is far beyond any real settings file; it still
 // reads and parses in milliseconds, while a log or disk image put there by mistake costs nothing.

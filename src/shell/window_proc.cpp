@@ -1,7 +1,10 @@
+#include <string>
+
 #include "display/window.h"
 #include "game/game.h"
 #include "shell/input.h"
 #include "shell/messages.h"
+#include "shell/settings.h"
 
 InputState Input;
 
@@ -22,13 +25,32 @@ void ApplyPressRule(bool keyPress) {
     }
 }
 
-// The default handling of what the game leaves alone: Alt+F4 asks to close, the rest is ignored.
+// A key message's previous-state flag: set when the key was already down (the keyboard's repeat).
+constexpr uint32_t KeyWasDown = 1u << 30;
+
+// Alt+Enter: full-screen and window change places on the same window, the game goes on where it
+// was, and MODE is written as the options write their keys. The window it was is what a failed
+// re-creation from the options puts back.
+void SwitchFullScreen() {
+    if (!ToggleFullScreen()) return;
+    Game.OpenedMode.FullScreen = Settings.FullScreen;
+    if (!WriteDisplayModeSetting()) {
+        std::string text = "Unable to write to " + SettingsPath;
+        ShowMessageBox(text.c_str(), "ERROR", MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+// The default handling of what the game leaves alone: Alt+F4 asks to close, Alt+Enter switches
+// between full-screen and a window (once per press, not on the keyboard's repeat), the rest is
+// ignored. Neither is a key press of the game's.
 int32_t DefaultWindowProc(const Message& message) {
     if (message.Id == WM_SYSKEYDOWN && message.WParam == VK_F4) {
         Message close;
         close.Id = WM_CLOSE;
         PostGameMessage(close);
     }
+    if (message.Id == WM_SYSKEYDOWN && message.WParam == VK_RETURN && !(message.LParam & KeyWasDown))
+        SwitchFullScreen();
     return 0;
 }
 

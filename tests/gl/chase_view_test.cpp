@@ -98,6 +98,8 @@ protected:
         Settings = GameSettings();
         Settings.ScreenWidth = width;
         Settings.ScreenHeight = height;
+        ViewWidth = width;
+        ViewHeight = height;
         Settings.FirstPerson = false;
         Settings.SoundOn = false;
         BuildArenaTable();

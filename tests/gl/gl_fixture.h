@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/textures.h"
+#include "display/window.h"
 
 namespace gltest {
 
@@ -51,6 +52,9 @@ inline bool OpenWindow(int width, int height) {
     SDL_GL_MakeCurrent(Window(), Context());
     SDL_GL_SetSwapInterval(0);
     glViewport(0, 0, width, height);
+    // The game's view is the window's drawable, as the game's own window code sets it.
+    ViewWidth = width;
+    ViewHeight = height;
     return true;
 }
 

@@ -94,7 +94,9 @@ TEST_F(PlatformEvents, EventsBecomeWindowsMessages) {
     quit.type = SDL_QUIT;
     const Case cases[] = {
         {"Enter down", Key(SDL_KEYDOWN, SDLK_RETURN), WM_KEYDOWN, 13, 0},
-        {"Enter held", Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE, 1), WM_KEYDOWN, 13, 0},
+        // A repeat says the key was down already (bit 30), as on Windows: Alt+Enter acts once.
+        {"Enter held", Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE, 1), WM_KEYDOWN, 13, 1u << 30},
+        {"Alt+Enter", Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), WM_SYSKEYDOWN, 13, 0},
         {"Enter up", Key(SDL_KEYUP, SDLK_RETURN), WM_KEYUP, 13, 0},
         {"shifted letter", Key(SDL_KEYDOWN, SDLK_q, KMOD_LSHIFT), WM_KEYDOWN, 'Q', 0},
         {"Alt+F4", Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT), WM_SYSKEYDOWN, 115, 0},

@@ -10,8 +10,10 @@
 #include <tuple>
 #include <vector>
 
+#include "display/textures.h"
 #include "display/window.h"
 #include "display/window_sdl.h"
+#include "game/game.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
 
@@ -35,14 +37,25 @@ int ScriptedBox(const char* text, const char* caption, unsigned flags) {
     return answer;
 }
 
-std::vector<std::tuple<int, int, int>> ModeQueries;
-bool LowestModeOnly(int width, int height, int bits) {
-    ModeQueries.emplace_back(width, height, bits);
-    return width == 320 && height == 240;
+// A scripted display: the X server's own desktop and usable area, with the modes a test gives.
+DisplayFacts Scripted;
+DisplayFacts ScriptedDisplay() { return Scripted; }
+
+void ScriptModes(std::vector<ScreenSize> modes) {
+    Scripted = SdlQueryDisplay();
+    Scripted.Modes = std::move(modes);
 }
-bool NoMode(int width, int height, int bits) {
-    ModeQueries.emplace_back(width, height, bits);
-    return false;
+
+ScreenSize Drawable() {
+    ScreenSize size;
+    SDL_GL_GetDrawableSize(GameWindow.Window, &size.Width, &size.Height);
+    return size;
+}
+
+GLint ViewportWidth() {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[2];
 }
 
 const ShownBox LowestQuestion = {
@@ -59,14 +72,13 @@ protected:
         ShowMessageBox = ScriptedBox;
         Boxes.clear();
         Answers.clear();
-        ModeQueries.clear();
         Settings = GameSettings();
-        DisplayOffersMode = SdlDisplayOffersMode;
+        QueryDisplay = SdlQueryDisplay;
     }
     void TearDown() override {
         CloseGameWindow();
         ShowMessageBox = SavedBox;
-        DisplayOffersMode = SdlDisplayOffersMode;
+        QueryDisplay = SdlQueryDisplay;
         SDL_ShowCursor(SDL_ENABLE);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
@@ -128,7 +140,8 @@ TEST_F(GameWindowTest, ClosingTwiceReleasesNothingTwice) {
 }
 
 TEST_F(GameWindowTest, RefusedModeAnsweredNoKeepsTheWindowWithoutContext) {
-    DisplayOffersMode = NoMode;
+    ScriptModes({{320, 240}});
+    QueryDisplay = ScriptedDisplay;
     Answers = {IDNO};
     const int latched = PixelFormatColourBits;
     const bool loaded = ResourcesLoaded;
@@ -137,7 +150,6 @@ TEST_F(GameWindowTest, RefusedModeAnsweredNoKeepsTheWindowWithoutContext) {
     const std::vector<ShownBox> expected = {
         LowestQuestion, {"Reported Error : Display mode not supported.", "ERROR", MB_OK | MB_ICONSTOP}};
     EXPECT_EQ(Boxes, expected);
-    EXPECT_EQ(ModeQueries, (std::vector<std::tuple<int, int, int>>{{1024, 768, 32}}));
     EXPECT_TRUE(Settings.FullScreen);
     EXPECT_NE(GameWindow.Window, nullptr);
     EXPECT_EQ(GameWindow.RenderingContext, nullptr);
@@ -152,8 +164,11 @@ TEST_F(GameWindowTest, RefusedModeAnsweredNoKeepsTheWindowWithoutContext) {
     EXPECT_TRUE(Boxes.empty());
 }
 
+// After the fall-back, the window and the view are what the display shows (here the X server's
+// one mode, which it gives for any asked), not the refused size.
 TEST_F(GameWindowTest, RefusedModeAnsweredYesTakesTheLowestMode) {
-    DisplayOffersMode = LowestModeOnly;
+    ScriptModes({{320, 240}});
+    QueryDisplay = ScriptedDisplay;
     Answers = {IDYES};
     Settings.ScreenWidth = 1024;
     Settings.ScreenHeight = 768;
@@ -162,10 +177,13 @@ TEST_F(GameWindowTest, RefusedModeAnsweredYesTakesTheLowestMode) {
 
     ASSERT_TRUE(OpenGameWindow("Quorvane", 1024, 768, 32, true));
     EXPECT_EQ(Boxes, std::vector<ShownBox>{LowestQuestion});
-    EXPECT_EQ(ModeQueries, (std::vector<std::tuple<int, int, int>>{{1024, 768, 32}, {320, 240, 16}}));
-    EXPECT_NE(SDL_GetWindowFlags(GameWindow.Window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(ShownDisplay.Step, DisplayStep::ChangeMode);
+    EXPECT_EQ(ShownDisplay.Width, 320);
+    EXPECT_EQ(SDL_GetWindowFlags(GameWindow.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN);
     EXPECT_NE(GameWindow.RenderingContext, nullptr);
     EXPECT_EQ(PixelFormatColourBits, latched != 0 ? latched : 16);
+    EXPECT_EQ(ViewWidth, Drawable().Width);
+    EXPECT_EQ(ViewHeight, Drawable().Height);
     // The settings keep the refused values.
     EXPECT_EQ(Settings.ScreenWidth, 1024);
     EXPECT_EQ(Settings.ColourDepth, 32);
@@ -175,16 +193,50 @@ TEST_F(GameWindowTest, RefusedModeAnsweredYesTakesTheLowestMode) {
     ExpectNothingHeld();
 }
 
-TEST_F(GameWindowTest, LowestModeRefusedTooMeansNoDisplay) {
-    DisplayOffersMode = NoMode;
+// Where the display refuses the lowest mode too, Yes still ends in a picture: full-screen on the
+// desktop as it is, the view the desktop's size.
+TEST_F(GameWindowTest, LowestModeRefusedTooShowsTheDesktopAsItIs) {
+    ScriptModes({});
+    QueryDisplay = ScriptedDisplay;
     Answers = {IDYES};
-    EXPECT_FALSE(OpenGameWindow("Quorvane", 800, 600, 16, true));
-    const std::vector<ShownBox> expected = {LowestQuestion,
-                                            {"Reported Error : NO DISPLAY.", "ERROR", MB_OK | MB_ICONSTOP}};
-    EXPECT_EQ(Boxes, expected);
-    EXPECT_EQ(ModeQueries, (std::vector<std::tuple<int, int, int>>{{800, 600, 16}, {320, 240, 16}}));
-    EXPECT_NE(GameWindow.Window, nullptr);
-    EXPECT_EQ(GameWindow.RenderingContext, nullptr);
+    ASSERT_TRUE(OpenGameWindow("Quorvane", 800, 600, 16, true));
+    EXPECT_EQ(Boxes, std::vector<ShownBox>{LowestQuestion});
+    EXPECT_EQ(ShownDisplay.Step, DisplayStep::DesktopFullScreen);
+    EXPECT_EQ(SDL_GetWindowFlags(GameWindow.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_NE(GameWindow.RenderingContext, nullptr);
+    EXPECT_EQ(Drawable().Width, Scripted.Desktop.Width);
+    EXPECT_EQ(Drawable().Height, Scripted.Desktop.Height);
+    EXPECT_EQ(ViewWidth, Scripted.Desktop.Width);
+    EXPECT_EQ(ViewHeight, Scripted.Desktop.Height);
+    EXPECT_EQ(ViewportWidth(), Scripted.Desktop.Width);
+}
+
+// Full-screen at the desktop's own size changes no mode and asks nothing.
+TEST_F(GameWindowTest, FullScreenAtTheDesktopSizeChangesNoMode) {
+    const DisplayFacts facts = SdlQueryDisplay();
+    ASSERT_TRUE(OpenGameWindow("Quorvane", facts.Desktop.Width, facts.Desktop.Height, 32, true));
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(ShownDisplay.Step, DisplayStep::DesktopFullScreen);
+    EXPECT_EQ(SDL_GetWindowFlags(GameWindow.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    int x = -1, y = -1;
+    SDL_GetWindowPosition(GameWindow.Window, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(ViewWidth, facts.Desktop.Width);
+    EXPECT_EQ(ViewHeight, facts.Desktop.Height);
+}
+
+// A window larger than the screen is the largest of its proportions that fits.
+TEST_F(GameWindowTest, AWindowLargerThanTheScreenFitsItKeepingItsProportions) {
+    const DisplayFacts facts = SdlQueryDisplay();
+    const int width = facts.Usable.Width * 2, height = facts.Usable.Width * 9 / 8;  // 16:9
+    ASSERT_TRUE(OpenGameWindow("Quorvane", width, height, 16, false));
+    const ScreenSize drawable = Drawable();
+    EXPECT_EQ(drawable.Width, facts.Usable.Width);
+    EXPECT_NEAR(static_cast<double>(drawable.Width) / drawable.Height, 16.0 / 9.0, 0.01);
+    EXPECT_LE(drawable.Height, facts.Usable.Height);
+    EXPECT_EQ(ViewWidth, drawable.Width);
+    EXPECT_EQ(ViewHeight, drawable.Height);
 }
 
 TEST_F(GameWindowTest, ColourBitsStayThoseOfTheFirstOpening) {
@@ -198,13 +250,21 @@ TEST_F(GameWindowTest, ColourBitsStayThoseOfTheFirstOpening) {
     EXPECT_TRUE(Boxes.empty());
 }
 
-TEST_F(GameWindowTest, DisplayOffersOnlyModesOfExactlyThatSize) {
+TEST_F(GameWindowTest, TheDisplayQueryGivesTheDesktopAndItsModes) {
     SDL_DisplayMode desktop;
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
-    EXPECT_TRUE(SdlDisplayOffersMode(desktop.w, desktop.h, 16));
-    EXPECT_TRUE(SdlDisplayOffersMode(desktop.w, desktop.h, 32));
-    EXPECT_FALSE(SdlDisplayOffersMode(desktop.w + 1, desktop.h, 32));
-    EXPECT_FALSE(SdlDisplayOffersMode(123, 45, 16));
+    const DisplayFacts facts = SdlQueryDisplay();
+    EXPECT_EQ(facts.Desktop.Width, desktop.w);
+    EXPECT_EQ(facts.Desktop.Height, desktop.h);
+    EXPECT_GT(facts.Usable.Width, 0);
+    EXPECT_LE(facts.Usable.Width, desktop.w);
+    bool desktopOffered = false;
+    for (const ScreenSize& mode : facts.Modes) desktopOffered = desktopOffered || (mode.Width == desktop.w && mode.Height == desktop.h);
+    EXPECT_TRUE(desktopOffered);
+    int width = 0, height = 0;
+    ASSERT_TRUE(DesktopSize(width, height));
+    EXPECT_EQ(width, desktop.w);
+    EXPECT_EQ(height, desktop.h);
 }
 
 // ResizeView only needs a current context; a bare one keeps this test free of the game's data.
@@ -248,6 +308,60 @@ TEST_F(GameWindowTest, ProjectionForASizeAndForHeightZero) {
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
+}
+
+// Alt+Enter's switch: the same window and context (no texture made again), the game record as it
+// was, the view following what is shown; back again, the window of the settings' size.
+TEST_F(GameWindowTest, SwitchingFullScreenKeepsTheContextAndTheGame) {
+    const DisplayFacts facts = SdlQueryDisplay();
+    Settings.ScreenWidth = facts.Desktop.Width;
+    Settings.ScreenHeight = facts.Desktop.Height;
+    ASSERT_TRUE(OpenGameWindow("Quorvane", 640, 480, 16, false));
+    Settings.ScreenWidth = 640;
+    Settings.ScreenHeight = 480;
+    Game.GameState = LeavingPlay;
+    Game.FadeLevel = 37;
+    Game.RoundNumber = 2;
+    Game.PlayerPoints = 1;
+    const GameRecord before = Game;
+    const uint32_t texture = TextureSlots[LoadingTexture];
+    void* const context = GameWindow.RenderingContext;
+    SDL_Window* const window = GameWindow.Window;
+
+    // 640 x 480 is no mode of the X server's: the question, answered Yes, then the desktop as it is.
+    Answers = {IDYES};
+    ASSERT_TRUE(ToggleFullScreen());
+    EXPECT_EQ(Boxes, std::vector<ShownBox>{LowestQuestion});
+    EXPECT_TRUE(Settings.FullScreen);
+    EXPECT_EQ(ShownDisplay.Step, DisplayStep::DesktopFullScreen);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_EQ(ViewWidth, facts.Desktop.Width);
+    EXPECT_EQ(ViewportWidth(), facts.Desktop.Width);
+
+    ASSERT_TRUE(ToggleFullScreen());
+    EXPECT_FALSE(Settings.FullScreen);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(Drawable().Width, 640);
+    EXPECT_EQ(Drawable().Height, 480);
+    EXPECT_EQ(ViewWidth, 640);
+    EXPECT_EQ(ViewHeight, 480);
+
+    // Refused and answered No: the window stays as it was.
+    Boxes.clear();
+    Answers = {IDNO};
+    EXPECT_FALSE(ToggleFullScreen());
+    EXPECT_FALSE(Settings.FullScreen);
+    EXPECT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(Drawable().Width, 640);
+
+    EXPECT_EQ(GameWindow.Window, window);
+    EXPECT_EQ(GameWindow.RenderingContext, context);
+    EXPECT_EQ(TextureSlots[LoadingTexture], texture);
+    EXPECT_EQ(Game.GameState, before.GameState);
+    EXPECT_EQ(Game.FadeLevel, before.FadeLevel);
+    EXPECT_EQ(Game.RoundNumber, before.RoundNumber);
+    EXPECT_EQ(Game.PlayerPoints, before.PlayerPoints);
 }
 
 }  // namespace

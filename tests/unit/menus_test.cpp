@@ -107,6 +107,54 @@ TEST_F(Menus, RightAndLeftStepThroughTheTablesWithWrapAround) {
     }
 }
 
+// A desktop whose size is none of the seven is an eighth row, after 1600 x 1200; found by its whole
+// size, since its width may be a row's (1280 x 1024). On it the depth does not apply.
+TEST_F(Menus, TheDesktopSizeIsAnEighthRowAfterTheSeven) {
+    struct Case {
+        int DesktopWidth, DesktopHeight;
+        int Item, Key;
+        int Width, Height, Bits;
+        int WidthAfter, HeightAfter, BitsAfter;
+    };
+    const Case cases[] = {
+        {1920, 1080, 0, VK_RIGHT, 1600, 1200, 16, 1920, 1080, 16},
+        {1920, 1080, 0, VK_RIGHT, 1920, 1080, 16, 320, 240, 16},
+        {1920, 1080, 0, VK_LEFT, 320, 240, 16, 1920, 1080, 16},
+        {1920, 1080, 0, VK_LEFT, 1920, 1080, 16, 1600, 1200, 16},
+        {1280, 1024, 0, VK_RIGHT, 1280, 960, 16, 1600, 1200, 16},
+        {1280, 1024, 0, VK_RIGHT, 1600, 1200, 16, 1280, 1024, 16},
+        {1280, 1024, 0, VK_RIGHT, 1280, 1024, 16, 320, 240, 16},
+        {1280, 1024, 0, VK_LEFT, 1280, 1024, 16, 1600, 1200, 16},
+        // A width not in the list goes to the first row forward and the last row back.
+        {2560, 1080, 0, VK_LEFT, 1000, 700, 16, 2560, 1080, 16},
+        // A desktop of one of the seven sizes adds no row.
+        {1024, 768, 0, VK_RIGHT, 1600, 1200, 16, 320, 240, 16},
+        // The depth stays as it is at the desktop's row, and steps at the others.
+        {1920, 1080, 1, VK_RIGHT, 1920, 1080, 16, 1920, 1080, 16},
+        {1920, 1080, 1, VK_LEFT, 1920, 1080, 32, 1920, 1080, 32},
+        {1920, 1080, 1, VK_RIGHT, 1600, 1200, 16, 1600, 1200, 24},
+    };
+    for (const Case& c : cases) {
+        ResetEverything();
+        NullPlatform.DesktopWidth = c.DesktopWidth;
+        NullPlatform.DesktopHeight = c.DesktopHeight;
+        ShowPage(OptionsScreen, c.Item);
+        Settings.ScreenWidth = c.Width;
+        Settings.ScreenHeight = c.Height;
+        Settings.ColourDepth = c.Bits;
+        const bool desktopRow = c.Width == c.DesktopWidth && c.Height == c.DesktopHeight &&
+                                !(c.DesktopWidth == 1024 && c.DesktopHeight == 768);
+        EXPECT_EQ(DepthApplies(), !desktopRow) << c.Width << "x" << c.Height;
+        PressInMenu(c.Key);
+        const std::string what = "desktop " + std::to_string(c.DesktopWidth) + "x" + std::to_string(c.DesktopHeight) +
+                                 " item " + std::to_string(c.Item) + " from " + std::to_string(c.Width) + "x" +
+                                 std::to_string(c.Height);
+        EXPECT_EQ(Settings.ScreenWidth, c.WidthAfter) << what;
+        EXPECT_EQ(Settings.ScreenHeight, c.HeightAfter) << what;
+        EXPECT_EQ(Settings.ColourDepth, c.BitsAfter) << what;
+    }
+}
+
 TEST_F(Menus, CameraAndSoundSwitchBothWaysAndOneStepPerPress) {
     ShowPage(OptionsScreen, 2);
     PressInMenu(VK_RIGHT);
@@ -267,6 +315,45 @@ TEST_F(OptionsBack, OtherLinesOfAnExistingFileStay) {
     EXPECT_NE(text.find("X=1024\n"), std::string::npos);
     EXPECT_EQ(text.find("X=800"), std::string::npos);
     EXPECT_EQ(text.find("Gridsize"), std::string::npos);
+}
+
+// Alt+Enter: a system key that switches full-screen and window once per press, writes MODE alone
+// and is no Enter of the game's (here on "Back", which Enter would choose).
+TEST_F(OptionsBack, AltEnterSwitchesFullScreenWritesModeAndIsNoEnter) {
+    {
+        std::ofstream file(SettingsPath, std::ios::binary);
+        file << "[Display]\r\nX=800\r\nMODE=1\r\n[Game]\r\nSOUND=0\r\n";
+    }
+    ShowPage(OptionsScreen, 4);
+    Settings.FullScreen = true;
+    Message altEnter;
+    altEnter.Id = WM_SYSKEYDOWN;
+    altEnter.WParam = VK_RETURN;
+    NullPlatform.PendingEvents.push_back(altEnter);
+    Frame();
+    EXPECT_EQ(NullPlatform.Toggles, 1);
+    EXPECT_FALSE(Settings.FullScreen);
+    EXPECT_FALSE(Game.OpenedMode.FullScreen);
+    EXPECT_EQ(ReadText(SettingsPath), "[Display]\r\nX=800\r\nMODE=0\r\n[Game]\r\nSOUND=0\r\n");
+    // Not an Enter: the options page is still up, nothing re-created, nothing else written.
+    EXPECT_EQ(Game.GameState, OptionsScreen);
+    EXPECT_EQ(Input.KeyTable[VK_RETURN], 0);
+    EXPECT_EQ(NullPlatform.WindowOpens, 1);
+
+    // The keyboard's repeat of a held Alt+Enter switches nothing more.
+    altEnter.LParam = 1u << 30;
+    NullPlatform.PendingEvents.push_back(altEnter);
+    Frame();
+    EXPECT_EQ(NullPlatform.Toggles, 1);
+
+    // A switch the player refused writes nothing.
+    NullPlatform.ToggleResult = false;
+    altEnter.LParam = 0;
+    NullPlatform.PendingEvents.push_back(altEnter);
+    Frame();
+    EXPECT_EQ(NullPlatform.Toggles, 2);
+    EXPECT_EQ(ReadText(SettingsPath), "[Display]\r\nX=800\r\nMODE=0\r\n[Game]\r\nSOUND=0\r\n");
+    EXPECT_TRUE(NullPlatform.MessageBoxes.empty());
 }
 
 class AttractMode : public Menus {

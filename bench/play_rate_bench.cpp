@@ -1,0 +1,118 @@
+// Frames a second in play, paced to the display as the game runs them, against an empty frame
+// paced the same way, in turns in one window: the median rate and the share of quarter-seconds
+// that showed fewer than 14 frames (a stall a player sees at 60 frames a second).
+#include <GL/gl.h>
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "bench.h"
+#include "display/window.h"
+#include "game/game.h"
+#include "shell/main_loop.h"
+#include "shell/platform.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr double QuarterSecond = 0.25;
+constexpr int StallFrames = 14;  // under this many frames in a quarter-second
+constexpr double SegmentSeconds = 2.0;
+constexpr int Turns = 4;
+
+double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
+
+int PrintBox(const char* text, const char* caption, unsigned) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    return IDYES;
+}
+
+// Play after the countdown: both vehicles, the chase camera, the computer circling.
+void EnterPlay() {
+    ResetRound();
+    Game.GameState = Playing;
+    Game.NextState = Playing;
+    Game.IntroClock = 301;
+    Game.FadeLevel = 100;
+    Game.FadeFactor = 1;
+    Game.MenuBrightness = 0;
+}
+
+// One stretch of frames; adds the frame count of each whole quarter-second.
+void RunStretch(bool play, std::vector<int>& quarters) {
+    if (play) EnterPlay();
+    const double start = Seconds();
+    std::vector<int> counts(static_cast<size_t>(SegmentSeconds / QuarterSecond), 0);
+    for (double now = start; now - start < SegmentSeconds; now = Seconds()) {
+        const int before = PresentedFrames();
+        if (play) {
+            if (Game.GameState != Playing) EnterPlay();  // a round that ended starts again
+            LoopPass();
+        } else {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            PresentFrame();
+        }
+        const size_t quarter = static_cast<size_t>((Seconds() - start) / QuarterSecond);
+        if (PresentedFrames() != before && quarter < counts.size()) ++counts[quarter];
+    }
+    quarters.insert(quarters.end(), counts.begin(), counts.end());
+}
+
+double Median(std::vector<int> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+double StallShare(const std::vector<int>& quarters) {
+    if (quarters.empty()) return 0;
+    return static_cast<double>(std::count_if(quarters.begin(), quarters.end(), [](int n) { return n < StallFrames; })) /
+           quarters.size();
+}
+
+}  // namespace
+
+bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<int, int>>& sizes,
+                      std::vector<PlayRates>& rates) {
+    if (chdir(gameDir.c_str()) != 0) return false;
+    ShowMessageBox = PrintBox;
+    if (!InitPlatform()) return false;
+    Settings = GameSettings();
+    Settings.SoundOn = false;
+    for (const auto& [width, height] : sizes) {
+        Settings.ScreenWidth = width;
+        Settings.ScreenHeight = height;
+        Settings.FullScreen = false;
+        if (!OpenGameWindow("Quorvane", width, height, Settings.ColourDepth, false)) return false;
+        if (ViewWidth != width || ViewHeight != height) {
+            std::fprintf(stderr, "the screen cannot hold a %dx%d window (%dx%d shown)\n", width, height, ViewWidth,
+                         ViewHeight);
+            CloseGameWindow();
+            return false;
+        }
+        std::vector<int> play, empty;
+        for (int turn = 0; turn < Turns; ++turn) {
+            // Each turn starts with the other one, so that neither always follows the other.
+            RunStretch(turn % 2 == 0, turn % 2 == 0 ? play : empty);
+            RunStretch(turn % 2 != 0, turn % 2 != 0 ? play : empty);
+        }
+        CloseGameWindow();
+        PlayRates rate;
+        rate.Width = width;
+        rate.Height = height;
+        rate.PlayFps = Median(play) / QuarterSecond;
+        rate.EmptyFps = Median(empty) / QuarterSecond;
+        rate.PlayStallShare = StallShare(play);
+        rate.EmptyStallShare = StallShare(empty);
+        std::printf("play %dx%d: frames per quarter-second", width, height);
+        for (int n : play) std::printf(" %d", n);
+        std::printf("\nempty %dx%d: frames per quarter-second", width, height);
+        for (int n : empty) std::printf(" %d", n);
+        std::printf("\n");
+        rates.push_back(rate);
+    }
+    return true;
+}

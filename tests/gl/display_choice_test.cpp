@@ -1,0 +1,135 @@
+// The display decisions as a table: desktop, offered modes, refusals and the answer to the
+// question, against what the window is opened as. Also where a page sits at each aspect, and the
+// message texts broken to fit a screen. None of it needs a display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/display_choice.h"
+#include "shell/platform_sdl.h"
+
+namespace {
+
+using Step = DisplayStep;
+
+struct Case {
+    const char* What;
+    ScreenSize Desktop;
+    std::vector<ScreenSize> Modes;
+    bool ModeRefused, LowestRefused;
+    int Width, Height, Bits;
+    bool FullScreen;
+    LowestAnswer Answer;
+    DisplayChoice Expected;
+};
+
+TEST(DisplayChoice, WhatTheWindowIsOpenedAs) {
+    const ScreenSize hd{1920, 1080}, wide{2560, 1080}, small{1024, 768}, tiny{320, 240};
+    const std::vector<ScreenSize> monitor = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}};
+    const auto no = LowestAnswer::NotAsked;
+    const Case cases[] = {
+        // Full-screen at the desktop's own size: no mode change, whatever the depth.
+        {"desktop size", hd, {hd}, false, false, 1920, 1080, 16, true, no, {Step::DesktopFullScreen, 1920, 1080, 16}},
+        {"desktop size, lowest", tiny, {tiny}, false, false, 320, 240, 32, true, no, {Step::DesktopFullScreen, 320, 240, 32}},
+        // A size the display offers changes the mode, at the asked depth.
+        {"offered mode", hd, monitor, false, false, 800, 600, 32, true, no, {Step::ChangeMode, 800, 600, 32}},
+        // A size it lacks, or refuses when switching, leads to the question.
+        {"mode lacking", hd, {hd}, false, false, 640, 480, 16, true, no, {Step::AskForLowest, 640, 480, 16}},
+        {"mode refused", hd, monitor, true, false, 800, 600, 32, true, no, {Step::AskForLowest, 800, 600, 32}},
+        {"larger than the screen", small, {small}, false, false, 1600, 1200, 16, true, no, {Step::AskForLowest, 1600, 1200, 16}},
+        // No: the mode is not supported; the caller reports it.
+        {"answered No", hd, {hd}, false, false, 640, 480, 16, true, LowestAnswer::No, {Step::Refuse, 640, 480, 16}},
+        // Yes: the lowest mode where the display has it...
+        {"Yes, lowest offered", hd, {tiny, hd}, false, false, 640, 480, 32, true, LowestAnswer::Yes, {Step::ChangeMode, 320, 240, 16}},
+        // ...the desktop as it is where it lacks or refuses it, and where it is the desktop's.
+        {"Yes, lowest lacking", hd, {hd}, false, false, 640, 480, 32, true, LowestAnswer::Yes, {Step::DesktopFullScreen, 1920, 1080, 16}},
+        {"Yes, lowest refused", hd, {tiny, hd}, true, true, 640, 480, 32, true, LowestAnswer::Yes, {Step::DesktopFullScreen, 1920, 1080, 16}},
+        {"Yes, desktop is lowest", tiny, {tiny}, false, false, 640, 480, 32, true, LowestAnswer::Yes, {Step::DesktopFullScreen, 320, 240, 16}},
+        {"Yes, wide desktop", wide, {wide}, false, false, 1600, 1200, 24, true, LowestAnswer::Yes, {Step::DesktopFullScreen, 2560, 1080, 16}},
+        // A window: the size asked for when it fits the usable area...
+        {"window", hd, {hd}, false, false, 640, 480, 16, false, no, {Step::OpenWindow, 640, 480, 16}},
+        {"window, exactly the screen", tiny, {tiny}, false, false, 320, 240, 16, false, no, {Step::OpenWindow, 320, 240, 16}},
+        // ...otherwise the largest of its proportions that does.
+        {"window too wide and tall", small, {small}, false, false, 1600, 1200, 16, false, no, {Step::OpenWindow, 1024, 768, 16}},
+        {"window too tall", wide, {wide}, false, false, 1600, 1200, 16, false, no, {Step::OpenWindow, 1440, 1080, 16}},
+        {"window on a tiny screen", tiny, {tiny}, false, false, 640, 480, 16, false, no, {Step::OpenWindow, 320, 240, 16}},
+        {"16:9 window on 4:3", small, {small}, false, false, 1920, 1080, 32, false, no, {Step::OpenWindow, 1024, 576, 32}},
+    };
+    for (const Case& c : cases) {
+        DisplayFacts facts;
+        facts.Desktop = c.Desktop;
+        facts.Usable = c.Desktop;
+        facts.Modes = c.Modes;
+        facts.ModeRefused = c.ModeRefused;
+        facts.LowestRefused = c.LowestRefused;
+        const DisplayChoice got = ChooseDisplay(c.Width, c.Height, c.Bits, c.FullScreen, facts, c.Answer);
+        EXPECT_EQ(got.Step, c.Expected.Step) << c.What;
+        EXPECT_EQ(got.Width, c.Expected.Width) << c.What;
+        EXPECT_EQ(got.Height, c.Expected.Height) << c.What;
+        EXPECT_EQ(got.Bits, c.Expected.Bits) << c.What;
+    }
+}
+
+// A window manager's panel and frame leave less than the screen: the window fits what is left.
+TEST(DisplayChoice, AWindowFitsTheUsableArea) {
+    const ScreenSize usable{1024, 700};
+    const ScreenSize fitted = FitWindow(1024, 768, usable);
+    EXPECT_EQ(fitted.Height, 700);
+    EXPECT_EQ(fitted.Width, 933);  // 4:3, rounded down so that it fits
+    const ScreenSize odd = FitWindow(0, -5, usable);
+    EXPECT_EQ(odd.Width, 1);
+    EXPECT_EQ(odd.Height, 1);
+}
+
+TEST(DisplayChoice, PagesAreTheLargestCentredFourByThreeArea) {
+    struct PageCase {
+        int Width, Height;
+        PageArea Expected;
+    };
+    const PageCase cases[] = {
+        {640, 480, {0, 0, 640, 480}},        // 4:3 fills the view
+        {320, 240, {0, 0, 320, 240}},
+        {1920, 1080, {240, 0, 1440, 1080}},  // 16:9: black beside the page
+        {2560, 1080, {560, 0, 1440, 1080}},  // 21:9
+        {1680, 1050, {140, 0, 1400, 1050}},  // 16:10
+        {1280, 1024, {0, 32, 1280, 960}},    // 5:4: black above and below
+        {100, 0, {49, 0, 1, 1}},             // a window dragged to no height: one line
+    };
+    for (const PageCase& c : cases) {
+        const PageArea page = PageAreaIn(c.Width, c.Height);
+        EXPECT_EQ(page.X, c.Expected.X) << c.Width << "x" << c.Height;
+        EXPECT_EQ(page.Y, c.Expected.Y) << c.Width << "x" << c.Height;
+        EXPECT_EQ(page.Width, c.Expected.Width) << c.Width << "x" << c.Height;
+        EXPECT_EQ(page.Height, c.Expected.Height) << c.Width << "x" << c.Height;
+    }
+}
+
+// Line feeds go between words only: every word stays, in order.
+TEST(MessageText, BreaksBetweenWordsToFitAWidth) {
+    const std::string question =
+        "This Display mode is not supported would you like to set the mode to the lowest setting?";
+    auto letters = [](const std::string& line) { return static_cast<int>(line.size()) * 6; };
+    const std::string fitted = WrapText(question, 240, letters);
+    std::string rejoined = fitted;
+    for (char& c : rejoined)
+        if (c == '\n') c = ' ';
+    EXPECT_EQ(rejoined, question);
+    size_t start = 0;
+    int lines = 0;
+    while (start <= fitted.size()) {
+        size_t end = fitted.find('\n', start);
+        if (end == std::string::npos) end = fitted.size();
+        EXPECT_LE(letters(fitted.substr(start, end - start)), 240) << fitted;
+        ++lines;
+        start = end + 1;
+    }
+    EXPECT_EQ(lines, 3);
+    // Wide enough: the text as it was. A word wider than the room stands alone; feeds stay.
+    EXPECT_EQ(WrapText(question, 10000, letters), question);
+    EXPECT_EQ(WrapText("a verylongword b", 30, letters), "a\nverylongword\nb");
+    EXPECT_EQ(WrapText("one\ntwo", 10000, letters), "one\ntwo");
+    EXPECT_EQ(WrapText("", 100, letters), "");
+}
+
+}  // namespace
