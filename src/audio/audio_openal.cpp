@@ -2,6 +2,7 @@
 // listener; every play takes a free source (or the one that started longest ago) so that plays
 // overlap as they would on a mixing performance.
 #include "audio/audio.h"
+#include "audio/audio_device.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "audio/sound_file.h"
 #include "shell/settings.h"
@@ -160,12 +162,15 @@ struct DeviceOpening {
 };
 DeviceOpening* Opening = nullptr;  // never freed: its thread is joined by InitAudio or at exit
 
+AudioDeviceOpener DeviceOpener = nullptr;  // null: the system's default output
+
 void OpenDevice(OpenedDevice& opened) {
-    opened.Device = alcOpenDevice(nullptr);
+    std::vector<ALCint> attributes;
+    opened.Device = DeviceOpener ? DeviceOpener(attributes) : alcOpenDevice(nullptr);
     if (!opened.Device) return;
     // The game sends nothing to effect slots; voices without sends take 0.75 MB less.
-    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-    opened.Context = alcCreateContext(opened.Device, attributes);
+    attributes.insert(attributes.end(), {ALC_MAX_AUXILIARY_SENDS, 0, 0});
+    opened.Context = alcCreateContext(opened.Device, attributes.data());
     opened.Current = opened.Context && alcMakeContextCurrent(opened.Context);
 }
 
@@ -174,6 +179,8 @@ void FinishOpening() {
 }
 
 }  // namespace
+
+void SetAudioDeviceOpener(AudioDeviceOpener opener) { DeviceOpener = opener; }
 
 void BeginOpeningAudio() {
     if (Initialised || Opening) return;

@@ -1,6 +1,7 @@
 // The generated sounds as the player hears them: made by the game's own calls (the engine-sound
 // update, the menu blip, the bounce, the countdown beep), through the fixed channel gains, mixed by
-// OpenAL Soft's wave driver and measured. The levels chosen are listed in HACKING.md.
+// OpenAL Soft's loopback device on the test's own clock (a frame of 100 ms is 4,410 samples of the
+// mix however late the machine runs it) and measured. The levels chosen are listed in HACKING.md.
 #include <gtest/gtest.h>
 
 #include <AL/al.h>
@@ -139,7 +140,7 @@ TEST(HeardMix, TheEngineHumHasNoHolesWhenFramesStallWhileThrusting) {
         {{100}, "every frame 100 ms"},
         {{16, 16, 16, 16, 16, 16, 120}, "a 120 ms hitch now and then"},
     };
-    ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
         InitAudio();
         for (const Pace& pace : paces) {
             Place(10, true, true);
@@ -162,7 +163,7 @@ TEST(HeardMix, TheEngineHumHasNoHolesWhenFramesStallWhileThrusting) {
 }
 
 TEST(HeardMix, LevelsAsThePlayerHearsThem) {
-    ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
         InitAudio();
         PlayEffect("Mbeep.wav");  // the menu's selection moves
         WaitMs(400);
@@ -218,7 +219,7 @@ TEST(HeardMix, TheBounceCutsThroughTheComputersEngineUpClose) {
         const char* What;
     };
     const Case cases[] = {{false, 20, "Computer thrusting"}, {true, 6, "Computer braking"}};
-    ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
         InitAudio();
         for (const Case& c : cases) {
             Place(1.5f, false, !c.Brake, c.Brake);
