@@ -4,6 +4,12 @@
 # Arguments: the game folder (executable and data) and the source folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
+
+# A display of our own with no font a message box could use, so that the refused mode's question
+# has one outcome wherever the test runs: the safe answer, No, with both texts on standard error.
+# On a display with core fonts SDL shows its box instead, in a process of its own, and it waits
+# for a person.
+start_own_display 1024x768 "built-in fonts"
 e2e_init "$@"
 
 read -r screen_width screen_height < <(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[1], s[2]}')
@@ -20,24 +26,20 @@ xdotool key --clearmodifiers alt+F4
 wait_for_exit "Alt+F4 did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after Alt+F4, not 0"
 
-# A mode the display lacks. Where no message box can be shown (as on a bare virtual display) the
-# question gets the safe answer, No, and both texts go to standard error. Where a box does show it
-# waits for a person: the game is still running then, and that part is skipped.
+# A mode the display lacks: the question cannot be shown, gets the safe answer, No, and both texts go
+# to standard error.
 start_game "[Display]\nX=$((screen_width - 1))\nY=$((screen_height - 1))\nBit=32\nMODE=1\n"
-for _ in $(seq 1 150); do
+for _ in $(seq 1 600); do
   kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.2
+  sleep 0.1
 done
-if kill -0 "$game_pid" 2>/dev/null; then
-  echo "SKIP: a message box is waiting for an answer; the refused mode needs a person here"
-else
-  status=0
-  wait "$game_pid" || status=$?
-  game_pid=""
-  [ "$status" = 1 ] || fail "exit status $status after a refused mode answered No, not 1"
-  grep -qF "Quorvane: This Display mode is not supported would you like to set the mode to the lowest setting?" \
-    "$work/stderr" || fail "the question about the lowest mode was not asked"
-  grep -qF "ERROR: Reported Error : Display mode not supported." "$work/stderr" || fail "no report of the refused mode"
-fi
+kill -0 "$game_pid" 2>/dev/null && fail "the game still runs a minute after asking about a refused mode"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" = 1 ] || fail "exit status $status after a refused mode answered No, not 1"
+grep -qF "Quorvane: This Display mode is not supported would you like to set the mode to the lowest setting?" \
+  "$work/stderr" || fail "the question about the lowest mode was not asked"
+grep -qF "ERROR: Reported Error : Display mode not supported." "$work/stderr" || fail "no report of the refused mode"
 
 echo "PASS: window_fullscreen"
