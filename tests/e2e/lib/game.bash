@@ -80,9 +80,10 @@ find_window() {
   fail "no window titled Quorvane appeared"
 }
 
-# Waits up to ten seconds for the game to end and sets $status to its exit status.
+# Waits up to a minute for the game to end and sets $status to its exit status. "Exit" first fades
+# the menu out, counted in frames: on a loaded machine that alone has taken over ten seconds.
 wait_for_exit() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
   done
