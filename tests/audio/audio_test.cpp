@@ -16,7 +16,7 @@
 
 namespace {
 
-const double EffectsGain = std::pow(10.0, -3210.0 / 2000.0);
+const double EffectsGain = std::pow(10.0, -560.0 / 2000.0);
 const int Rate = 44100;
 
 // A 1 kHz tone of a fixed length, written beside the child's mix.

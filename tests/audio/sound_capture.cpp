@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -140,16 +141,21 @@ void WaitMs(int milliseconds) {
     }
     Loopback.ElapsedMs += milliseconds;
     const size_t due = size_t(Loopback.ElapsedMs * LoopbackRate / 1000);
-    if (due > Loopback.Frames) {
-        const size_t count = due - Loopback.Frames, at = Loopback.Samples.size();
+    // In updates of 10 ms at most, as the game asks of a device (ALC_REFRESH 100): the mixer
+    // ramps a change of gain over one update.
+    const size_t update = LoopbackRate / 100;
+    while (due > Loopback.Frames) {
+        const size_t count = std::min(due - Loopback.Frames, update), at = Loopback.Samples.size();
         Loopback.Samples.resize(at + count * size_t(Loopback.Channels));
         alcRenderSamplesSOFT(device, Loopback.Samples.data() + at, ALCsizei(count));
-        Loopback.Frames = due;
+        Loopback.Frames += count;
     }
     // The game's millisecond clock paces the engine sound (a grain per tick of 1/64 s at most):
     // it must move on at least as far. A busy machine makes the sleep longer, never the mix.
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+size_t RenderedFrames() { return Loopback.Frames; }
 
 size_t CountLines(const std::string& text, const std::string& part) {
     size_t count = 0, start = 0;

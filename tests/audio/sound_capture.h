@@ -33,6 +33,9 @@ ChildRun RunInChild(Driver driver, const std::function<void(std::map<std::string
 // the driver mixes in real time.
 void WaitMs(int milliseconds);
 
+// How many frames of the mix a loopback child has rendered so far: where the next sound starts.
+size_t RenderedFrames();
+
 // How many lines of text (a child's standard error, say) contain the given part.
 size_t CountLines(const std::string& text, const std::string& part);
 
