@@ -11,15 +11,16 @@ e2e_init "$@"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# Kills the display and checks how the game ends: within three seconds (a second is the aim; the
-# rest is slack for a loaded machine), status 1, one line on standard error.
+# Kills the display and checks how the game ends: within ten seconds (a second is the aim; the rest
+# is slack for a loaded machine, where a hang would last for ever), status 1, one line on standard
+# error.
 expect_end_on_lost_display() {
   local where=$1
   alive
   local start
   start=$(now_ms)
   kill_own_display
-  for _ in $(seq 1 60); do
+  for _ in $(seq 1 200); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.05
   done

@@ -45,13 +45,20 @@ find_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for 60 "the main menu did not appear" menu_shown
 
-# The options round trip: "Options", up to the resolution, one step right, down to "Back".
+# The options round trip: "Options", up to the resolution, one step right, down to "Back". Each key
+# waits for the one before to show: keys taken by one frame would act at once, in the game's order.
+wait_for 60 "\"Play\" is not selected in the main menu" line_selected 10
 press Down
+wait_for 30 "Down did not select \"Options\"" line_selected 8
 press Return
 wait_for 60 "the options page did not appear" options_shown
 press Up
+wait_for 30 "Up did not select the resolution" line_selected 12
 press Right
-for _ in 1 2 3 4; do press Down; done
+for row in 10 8 6 4; do
+  press Down
+  wait_for 30 "Down did not select the options line at row $row" line_selected "$row"
+done
 press Return
 wait_for 60 "after Back the window did not become 800x600 (it is $(window_size))" window_is 800x600
 for line in "; a player comment" "MODE=0" "TIME=0.019" "X=800" "Y=600" "Bit=16" "CAMERA=0" "SOUND=1"; do
@@ -62,6 +69,7 @@ done
 # "Play": the menu fades out, the arena fades in and builds itself up during the countdown.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for 60 "the main menu did not come back" menu_shown
+wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
 press Return
 wait_for 60 "no green arena during the countdown" arena_shown 0.003
 # The countdown is 300 ticks of 1/64 s; then the chase camera looks along the floor.
@@ -92,8 +100,11 @@ next_round() {
 wait_for 60 "no play scene after a key on the round screen" next_round
 press Escape
 wait_for 60 "Escape did not lead back to the main menu" menu_shown
+wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
 press Down
+wait_for 30 "Down did not select \"Options\"" line_selected 8
 press Down
+wait_for 30 "Down did not select \"Exit\"" line_selected 6
 press Return
 wait_for_exit "\"Exit\" did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"

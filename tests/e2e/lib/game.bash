@@ -68,12 +68,17 @@ start_game() {
 
 alive() { kill -0 "$game_pid" 2>/dev/null || fail "the game ended unexpectedly"; }
 
-# Waits for the game's visible window titled Quorvane and sets $window.
+# Waits for the game's visible window titled Quorvane and sets $window, and its place and size
+# (window_x, window_y, window_w, window_h) for the quick looks below.
 find_window() {
   window=""
   for _ in $(seq 1 150); do
     window=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Quorvane$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && return 0
+    if [ -n "$window" ]; then
+      read -r window_x window_y window_w window_h < <(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4}
+        /Absolute upper-left Y:/ {y=$4} /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}')
+      return 0
+    fi
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
     sleep 0.2
   done
@@ -115,8 +120,9 @@ window_shot() {
   import -window root -crop "$(window_size)+${corner/,/+}" +repage "$work/$1.png"
 }
 
-# The share of a region's pixels whose channel (R, G or B) is above 30 % in a shot; the region is
-# given as fractions of the shot: shot_lit NAME CHANNEL LEFT TOP WIDTH HEIGHT.
+# The share of a region's pixels whose channel (R, G or B) is above 30 % (or the percentage given
+# last) in a shot; the region is given as fractions of the shot:
+# shot_lit NAME CHANNEL LEFT TOP WIDTH HEIGHT [PERCENT].
 shot_lit() {
   local size w h geometry
   size=$(identify -format "%w %h" "$work/$1.png")
@@ -124,7 +130,7 @@ shot_lit() {
   h=${size#* }
   geometry=$(awk -v W="$w" -v H="$h" -v x="$3" -v y="$4" -v cw="$5" -v ch="$6" \
     'BEGIN {printf "%dx%d+%d+%d", cw * W, ch * H, x * W, y * H}')
-  convert "$work/$1.png" -crop "$geometry" +repage -channel "$2" -separate -threshold 30% -format "%[fx:mean]" info:
+  convert "$work/$1.png" -crop "$geometry" +repage -channel "$2" -separate -threshold "${7:-30}%" -format "%[fx:mean]" info:
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a > b)}'; }
 
@@ -135,10 +141,16 @@ menu_shown() { window_shot page && above "$(shot_lit page B 0 0.02 1 0.12)" 0.05
 options_shown() {
   window_shot page && ! above "$(shot_lit page B 0 0.02 1 0.12)" 0 && above "$(shot_lit page G 0.2 0.35 0.6 0.07)" 0.05
 }
-# The main menu at full brightness: shown, and the same picture a moment later.
-menu_settled() {
-  menu_shown && sleep 0.3 && window_shot settled &&
-    [ "$(compare -metric AE "$work/page.png" "$work/settled.png" null: 2>&1 || true)" = 0 ]
+# The page line at text row Y (the main menu's "Play" is at 10, "Options" 8, "Exit" 6; the options
+# page's lines at 12, 10, 8, 6 and 4) is the selected one: bright green, where the others are at half
+# brightness. A key is sent only once the one before it has shown its effect: two taps taken by
+# one frame would count as one.
+# The look is quick (one grab of the line, no files): the menu starts its attract demo after ten
+# idle seconds at full brightness, which keys do not put off.
+line_selected() {
+  local top=$((window_y + window_h * (46 + (10 - $1) * 5) / 100))
+  local crop="$((window_w * 4 / 10))x$((window_h * 5 / 100))+$((window_x + window_w * 3 / 10))+$top"
+  above "$(import -window root -crop "$crop" png:- | convert - -channel G -separate +channel -threshold 60% -format "%[fx:mean]" info:)" 0.01
 }
 arena_shown() { window_shot page && above "$(shot_lit page G 0 0.5 1 0.5)" "${1:-0.01}"; }
 
