@@ -85,8 +85,8 @@ find_window() {
   fail "no window titled Quorvane appeared"
 }
 
-# Waits up to a minute for the game to end and sets $status to its exit status. "Exit" first fades
-# the menu out, counted in frames: on a loaded machine that alone has taken over ten seconds.
+# Waits up to a minute for the game to end and sets $status to its exit status: on a loaded machine
+# the frame that reads the key and the clean-up after it come late.
 wait_for_exit() {
   for _ in $(seq 1 600); do
     kill -0 "$game_pid" 2>/dev/null || break
