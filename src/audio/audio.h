@@ -1,6 +1,7 @@
-// Sound effects on two channels: the effects channel, centred at -32.10 dB, and the positional
+// Sound effects on two channels: the effects channel, centred at -5.60 dB, and the positional
 // channel, whose one head-relative position places the computer's engine around the player.
-// Every operation but InitAudio does nothing while Settings.SoundOn is false.
+// Every operation but InitAudio does nothing while Settings.SoundOn is false; the first one after
+// it went off fades out what still sounds.
 #pragma once
 
 // Begins opening the sound device on a thread of its own. Called by the first-start loading as it
@@ -20,10 +21,10 @@ void PlayPositionalEffect(const char* fileName);
 // Plays the last sound again on the effects channel, without positioning.
 void ReplayEffect();
 
-// Stops every sound of both channels.
+// Stops every sound of both channels with a fade of about 10 ms, so that nothing clicks.
 void StopAllSounds();
 
-// Restarts the effects channel at its volume. Called on "Play".
+// Restarts the effects channel at its volume: what sounds on it fades out. Called on "Play".
 void RestartEffectPath();
 
 // Places the positional channel at distance d and angle a (degrees): a = 0 right, 90 behind,

@@ -2,6 +2,7 @@
 // listener; every play takes a free source (or the one that started longest ago) so that plays
 // overlap as they would on a mixing performance.
 #include "audio/audio.h"
+#include "audio/audio_device.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -15,31 +16,38 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "audio/sound_file.h"
 #include "shell/settings.h"
 
 namespace {
 
-// -3210 hundredths of a decibel as an amplitude factor.
-const float EffectsGain = std::pow(10.0f, -3210.0f / 2000.0f);
+// -560 hundredths of a decibel as an amplitude factor.
+const float EffectsGain = std::pow(10.0f, -560.0f / 2000.0f);
 
 // Engine grains restart up to 64 times a second on both channels; this many voices per channel
 // leaves room for their overlap and the one-shot effects.
 const int VoicesPerChannel = 32;
 
+// Mixer updates a second asked of the device: a stop's fade lasts one update.
+const ALCint StopFadeUpdatesPerSecond = 100;
+
 struct Voice {
     ALuint Source = 0;
     unsigned long Started = 0;  // play counter value when it last started; 0 = never
+    bool Fading = false;        // stopped by a fade: silent, playing out its buffer
 };
 
 struct SoundChannel {
     Voice Voices[VoicesPerChannel];
     int Count = 0;  // sources actually made
+    float Gain = 1;
 };
 
 bool Initialised = false;
 bool DeviceReady = false;
+bool FadedForSoundOff = false;  // what sounded when the setting went off has been faded
 SoundChannel EffectChannel;
 SoundChannel PositionalChannel;
 unsigned long PlayCounter = 0;
@@ -50,6 +58,7 @@ ALuint LastSound = 0;  // 0 after a failed load: the failed sound is the last, a
 int FileLoads = 0;
 
 void MakeVoices(SoundChannel& channel, float gain, bool positional) {
+    channel.Gain = gain;
     for (int i = 0; i < VoicesPerChannel; ++i) {
         alGetError();
         ALuint source = 0;
@@ -64,17 +73,18 @@ void MakeVoices(SoundChannel& channel, float gain, bool positional) {
     }
 }
 
-// A voice that is not sounding, else the one that started first.
+// A voice that is not sounding, else one silenced by a fade, else the one that started first.
 Voice* TakeVoice(SoundChannel& channel) {
-    Voice* oldest = nullptr;
+    Voice *oldest = nullptr, *faded = nullptr;
     for (int i = 0; i < channel.Count; ++i) {
         Voice& voice = channel.Voices[i];
         ALint state = AL_STOPPED;
         alGetSourcei(voice.Source, AL_SOURCE_STATE, &state);
         if (state != AL_PLAYING && state != AL_PAUSED) return &voice;
+        if (voice.Fading && (!faded || voice.Started < faded->Started)) faded = &voice;
         if (!oldest || voice.Started < oldest->Started) oldest = &voice;
     }
-    return oldest;
+    return faded ? faded : oldest;
 }
 
 void PlayOn(SoundChannel& channel, ALuint buffer) {
@@ -83,12 +93,24 @@ void PlayOn(SoundChannel& channel, ALuint buffer) {
     if (!voice) return;
     alSourceStop(voice->Source);
     alSourcei(voice->Source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcef(voice->Source, AL_GAIN, channel.Gain);  // a faded voice left it at 0
     alSourcePlay(voice->Source);
     voice->Started = ++PlayCounter;
+    voice->Fading = false;
 }
 
-void StopChannel(SoundChannel& channel) {
-    for (int i = 0; i < channel.Count; ++i) alSourceStop(channel.Voices[i].Source);
+// Stops what sounds on a channel without a click: the gain goes to 0, which the mixer ramps over
+// one update of the device (10 ms, as the context asks), and the voice plays out its buffer in
+// silence until a play takes it. alSourceStop would cut the wave at once.
+void FadeChannel(SoundChannel& channel) {
+    for (int i = 0; i < channel.Count; ++i) {
+        Voice& voice = channel.Voices[i];
+        ALint state = AL_STOPPED;
+        alGetSourcei(voice.Source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING || voice.Fading) continue;
+        alSourcef(voice.Source, AL_GAIN, 0.0f);
+        voice.Fading = true;
+    }
 }
 
 // The buffer of a sound file, read from disk the first time only; 0 when it cannot be played.
@@ -141,8 +163,21 @@ void CloseAudioAtExit() {
     if (device) alcCloseDevice(device);
 }
 
-// Sound operations act only with the setting on and a device to play on.
-bool SoundActive() { return Settings.SoundOn && DeviceReady; }
+// Sound operations act only with the setting on and a device to play on. The first operation after
+// the setting went off fades out what still sounds.
+bool SoundActive() {
+    if (!DeviceReady) return false;
+    if (Settings.SoundOn) {
+        FadedForSoundOff = false;
+        return true;
+    }
+    if (!FadedForSoundOff) {
+        FadeChannel(EffectChannel);
+        FadeChannel(PositionalChannel);
+        FadedForSoundOff = true;
+    }
+    return false;
+}
 
 // The device with its context made current, or what of it could be had.
 struct OpenedDevice {
@@ -160,12 +195,16 @@ struct DeviceOpening {
 };
 DeviceOpening* Opening = nullptr;  // never freed: its thread is joined by InitAudio or at exit
 
+AudioDeviceOpener DeviceOpener = nullptr;  // null: the system's default output
+
 void OpenDevice(OpenedDevice& opened) {
-    opened.Device = alcOpenDevice(nullptr);
+    std::vector<ALCint> attributes;
+    opened.Device = DeviceOpener ? DeviceOpener(attributes) : alcOpenDevice(nullptr);
     if (!opened.Device) return;
-    // The game sends nothing to effect slots; voices without sends take 0.75 MB less.
-    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-    opened.Context = alcCreateContext(opened.Device, attributes);
+    // The game sends nothing to effect slots; voices without sends take 0.75 MB less. The mixer
+    // ramps a change of gain over one update: 100 updates a second make a stop's fade 10 ms.
+    attributes.insert(attributes.end(), {ALC_MAX_AUXILIARY_SENDS, 0, ALC_REFRESH, StopFadeUpdatesPerSecond, 0});
+    opened.Context = alcCreateContext(opened.Device, attributes.data());
     opened.Current = opened.Context && alcMakeContextCurrent(opened.Context);
 }
 
@@ -174,6 +213,8 @@ void FinishOpening() {
 }
 
 }  // namespace
+
+void SetAudioDeviceOpener(AudioDeviceOpener opener) { DeviceOpener = opener; }
 
 void BeginOpeningAudio() {
     if (Initialised || Opening) return;
@@ -237,16 +278,15 @@ void ReplayEffect() {
 
 void StopAllSounds() {
     if (!SoundActive()) return;
-    StopChannel(EffectChannel);
-    StopChannel(PositionalChannel);
+    FadeChannel(EffectChannel);
+    FadeChannel(PositionalChannel);
 }
 
-// A fresh start of the effects channel: what still sounds on it is cut, the volume set again.
+// A fresh start of the effects channel: what still sounds on it fades out; every play sets the
+// channel's volume again.
 void RestartEffectPath() {
     if (!SoundActive()) return;
-    StopChannel(EffectChannel);
-    for (int i = 0; i < EffectChannel.Count; ++i)
-        alSourcef(EffectChannel.Voices[i].Source, AL_GAIN, EffectsGain);
+    FadeChannel(EffectChannel);
 }
 
 // OpenAL's listener looks down -z, so "behind" (sin a > 0) is +z.

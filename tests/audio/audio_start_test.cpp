@@ -22,8 +22,11 @@ TEST(AudioStart, ADeviceOpenedMeanwhileStartsTheSoundAsInitAudioAloneWould) {
         size_t Bursts;    // plays heard in the mix
     };
     const Case cases[] = {
+        // The wave driver mixing in real time as a sound card would: the one test of the game's
+        // own opening of the system's output.
         {"device, opened meanwhile", Driver::Wave, true, 1, 0, 1},
-        {"device, opened by InitAudio", Driver::Wave, false, 1, 0, 1},
+        {"device, opened by InitAudio", Driver::Loopback, false, 1, 0, 1},
+        {"loopback device, opened meanwhile", Driver::Loopback, true, 1, 0, 1},
         {"no device, opened meanwhile", Driver::Missing, true, 0, 1, 0},
     };
     for (const Case& c : cases) {
@@ -44,7 +47,7 @@ TEST(AudioStart, ADeviceOpenedMeanwhileStartsTheSoundAsInitAudioAloneWould) {
         EXPECT_EQ(run.Facts["init"], c.Ready);
         EXPECT_EQ(run.Facts["again"], c.Ready);
         EXPECT_EQ(CountLines(run.Errors, "sound"), c.Lines) << run.Errors;
-        if (c.Output == Driver::Wave) {
+        if (c.Output != Driver::Missing) {
             EXPECT_EQ(FindBursts(run).size(), c.Bursts);
         }
     }

@@ -1,6 +1,6 @@
-// The sound operations on OpenAL Soft, heard through its wave driver (the mix written to a file)
-// and run on its null driver and with no device at all. Each case runs in a child process,
-// because a process opens its sound device once.
+// The sound operations on OpenAL Soft, heard through its loopback device (the mix rendered on the
+// test's own clock) and run on its null driver and with no device at all. Each case runs in a child
+// process, because a process opens its sound device once.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-const double EffectsGain = std::pow(10.0, -3210.0 / 2000.0);
+const double EffectsGain = std::pow(10.0, -560.0 / 2000.0);
 const int Rate = 44100;
 
 // A 1 kHz tone of a fixed length, written beside the child's mix.
@@ -38,7 +38,7 @@ double Depth(const Burst& burst) {
 
 TEST(SoundMix, EffectsComeOutCentredAtTheEffectsGainWhereverThePositionalChannelIs) {
     std::string tone = ToneFixture(0.2);
-    ChildRun run = RunInChild(Driver::Wave, [&](auto&) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto&) {
         InitAudio();
         SetEffectPosition(0, 0);  // on the listener: full gain
         PlayPositionalEffect(tone.c_str());
@@ -71,7 +71,7 @@ TEST(SoundMix, PositionalChannelIsPlacedByDistanceAndAngle) {
         {2, 270, 0, 1, "closer in front"}, {0.5f, 270, 0, 1, "inside 1"},
         {1, 270, 0, 1, "at 1"},
     };
-    ChildRun run = RunInChild(Driver::WaveQuad, [&](auto&) {
+    ChildRun run = RunInChild(Driver::LoopbackQuad, [&](auto&) {
         InitAudio();
         for (const Place& place : places) {
             SetEffectPosition(place.Distance, place.Angle);
@@ -95,7 +95,7 @@ TEST(SoundMix, PositionalChannelIsPlacedByDistanceAndAngle) {
 
 TEST(SoundMix, SoundsStillPlayingMoveWithThePositionalChannel) {
     std::string tone = ToneFixture(0.8);
-    ChildRun run = RunInChild(Driver::Wave, [&](auto&) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto&) {
         InitAudio();
         SetEffectPosition(10, 0);
         PlayPositionalEffect(tone.c_str());
@@ -112,7 +112,7 @@ TEST(SoundMix, SoundsStillPlayingMoveWithThePositionalChannel) {
 }
 
 TEST(SoundMix, ReplayPlaysTheLastLoadedSoundOnTheEffectsChannel) {
-    ChildRun run = RunInChild(Driver::Wave, [&](auto&) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto&) {
         InitAudio();
         PlayEffect("Brake.wav");  // what the effects channel makes of it
         WaitMs(300);
@@ -140,7 +140,7 @@ TEST(SoundMix, ReplayPlaysTheLastLoadedSoundOnTheEffectsChannel) {
 
 TEST(SoundMix, PlaysOverlapInsteadOfReplacingEachOther) {
     std::string tone = ToneFixture(0.3);
-    ChildRun run = RunInChild(Driver::Wave, [&](auto&) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto&) {
         InitAudio();
         SetEffectPosition(0, 0);
         PlayPositionalEffect(tone.c_str());
@@ -169,7 +169,7 @@ TEST(SoundMix, WhenEveryVoiceIsBusyTheOldestPlayGivesWay) {
     std::string dir = MakeTempDir();
     WriteWavFile(dir + "/long.wav", 1, 1, Rate, 16, SineMono16(500, 2.0, 0.5, Rate));
     WriteWavFile(dir + "/short.wav", 1, 1, Rate, 16, SineMono16(1000, 0.4, 0.01, Rate));
-    ChildRun run = RunInChild(Driver::Wave, [&](auto&) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto&) {
         InitAudio();
         PlayEffect((dir + "/long.wav").c_str());
         WaitMs(100);
@@ -185,7 +185,7 @@ TEST(SoundMix, WhenEveryVoiceIsBusyTheOldestPlayGivesWay) {
 
 TEST(SoundMix, StopAllSoundsSilencesBothChannelsAndRestartCutsOnlyTheEffects) {
     std::string tone = ToneFixture(1.0);
-    ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
         InitAudio();
         SetEffectPosition(10, 0);
         PlayEffect(tone.c_str());
@@ -240,7 +240,7 @@ TEST(SoundMix, StereoAndOtherEncodingsAreMadeMonoSoTheyCanBePlaced) {
     WriteWavFile(dir + "/float.wav", 3, 2, 48000, 32, floatStereo);
     WriteWavFile(dir + "/int32.wav", 1, 2, 48000, 32, int32Stereo);
     WriteWavFile(dir + "/byte.wav", 1, 1, 22050, 8, byteMono);
-    ChildRun run = RunInChild(Driver::Wave, [&](auto&) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto&) {
         InitAudio();
         SetEffectPosition(10, 0);
         for (const char* name : {"/float.wav", "/int32.wav", "/byte.wav"}) {
@@ -261,7 +261,7 @@ TEST(SoundMix, StereoAndOtherEncodingsAreMadeMonoSoTheyCanBePlaced) {
 }
 
 TEST(SoundMix, NothingSoundsWhileSoundIsOffAndSwitchingItOnWorksAtOnce) {
-    ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
         Settings.SoundOn = false;
         facts["init"] = InitAudio();
         SetEffectPosition(10, 0);
@@ -350,7 +350,7 @@ TEST(SoundFiles, WithoutADeviceTheGameGoesOnSilently) {
 
 TEST(SoundFiles, TheGeneratedSoundsAllLoadAndPlay) {
     const char* names[] = {"Hover.wav", "accel.wav", "Brake.wav", "Bounce.wav", "Mbeep.wav", "beep.wav"};
-    ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
         InitAudio();
         SetEffectPosition(0, 0);
         for (const char* name : names) {

@@ -1,11 +1,13 @@
 // The generated sounds as the player hears them: made by the game's own calls (the engine-sound
 // update, the menu blip, the bounce, the countdown beep), through the fixed channel gains, mixed by
-// OpenAL Soft's wave driver and measured. The levels chosen are listed in HACKING.md.
+// OpenAL Soft's loopback device on the test's own clock (a frame of 100 ms is 4,410 samples of the
+// mix however late the machine runs it) and measured. The levels chosen are listed in HACKING.md.
 #include <gtest/gtest.h>
 
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <string>
@@ -14,6 +16,7 @@
 #include "audio/audio.h"
 #include "game/game.h"
 #include "shell/input.h"
+#include "shell/settings.h"
 #include "sound_capture.h"
 
 namespace {
@@ -84,17 +87,17 @@ double Loudest20Ms(const std::vector<double>& signal, size_t start, size_t end) 
     return loudest;
 }
 
-// The most sources of each channel sounding at once so far, told apart by their gain (the effects
-// channel plays 32.1 dB down).
+// The most sources of each channel sounding at once so far, told apart by their rolloff (the
+// effects channel's sources do not fall off with distance).
 void CountBusyVoices(std::map<std::string, long>& facts) {
     long effects = 0, positional = 0;
     for (ALuint source = 1; source < 1024; ++source) {
         if (!alIsSource(source)) continue;
         ALint state = 0;
-        ALfloat gain = 0;
+        ALfloat rolloff = 0;
         alGetSourcei(source, AL_SOURCE_STATE, &state);
-        alGetSourcef(source, AL_GAIN, &gain);
-        if (state == AL_PLAYING) ++(gain < 0.5f ? effects : positional);
+        alGetSourcef(source, AL_ROLLOFF_FACTOR, &rolloff);
+        if (state == AL_PLAYING) ++(rolloff == 0 ? effects : positional);
     }
     facts["busyEffects"] = std::max(facts["busyEffects"], effects);
     facts["busyPositional"] = std::max(facts["busyPositional"], positional);
@@ -139,7 +142,7 @@ TEST(HeardMix, TheEngineHumHasNoHolesWhenFramesStallWhileThrusting) {
         {{100}, "every frame 100 ms"},
         {{16, 16, 16, 16, 16, 16, 120}, "a 120 ms hitch now and then"},
     };
-    ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
         InitAudio();
         for (const Pace& pace : paces) {
             Place(10, true, true);
@@ -162,7 +165,7 @@ TEST(HeardMix, TheEngineHumHasNoHolesWhenFramesStallWhileThrusting) {
 }
 
 TEST(HeardMix, LevelsAsThePlayerHearsThem) {
-    ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
         InitAudio();
         PlayEffect("Mbeep.wav");  // the menu's selection moves
         WaitMs(400);
@@ -191,11 +194,12 @@ TEST(HeardMix, LevelsAsThePlayerHearsThem) {
         double Value, Low, High;
     };
     const Window windows[] = {
-        {"menu blip peak", blip.PeakDb, -38, -35.5},
-        {"countdown beep peak", beep.PeakDb, -36, -32},
-        {"bounce peak", bounce.PeakDb, -38, -35.5},
-        {"own engine thrusting, RMS", thrust.RmsDb, -55, -48},
-        {"both engines idle 40 apart, RMS", start.RmsDb, -55, -48},
+        {"menu blip peak", blip.PeakDb, -11.5, -9},
+        {"countdown beep peak", beep.PeakDb, -10, -6},
+        {"bounce peak", bounce.PeakDb, -11.5, -9},
+        {"own engine thrusting, RMS", thrust.RmsDb, -24.5, -17.5},
+        // The Player's own idle engine; the Computer's, 40 away, is 18 dB under it.
+        {"both engines idle 40 apart, RMS", start.RmsDb, -32, -26},
         // The countdown is clear over the menu, not a shock.
         {"countdown beep over the menu blip", beep.PeakDb - blip.PeakDb, 1, 5},
         // The Player's own engine: a steady hum under the menu blip, and louder when thrusting.
@@ -218,7 +222,7 @@ TEST(HeardMix, TheBounceCutsThroughTheComputersEngineUpClose) {
         const char* What;
     };
     const Case cases[] = {{false, 20, "Computer thrusting"}, {true, 6, "Computer braking"}};
-    ChildRun run = RunInChild(Driver::Wave, [&](auto& facts) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
         InitAudio();
         for (const Case& c : cases) {
             Place(1.5f, false, !c.Brake, c.Brake);
@@ -242,6 +246,127 @@ TEST(HeardMix, TheBounceCutsThroughTheComputersEngineUpClose) {
         double withBounce = Loudest20Ms(band, start + Rate * 4 / 10, start + Rate * 8 / 10);
         EXPECT_GE(withBounce - engine, cases[i].Clearance)
             << "engine " << engine << " dB, with the bounce " << withBounce << " dB";
+    }
+}
+
+// The largest change from one sample to the next, either channel, between two sample positions.
+double LargestStep(const ChildRun& run, size_t start, size_t end) {
+    double largest = 0;
+    for (size_t i = std::max<size_t>(start, 1); i < end && i < run.Left.size(); ++i)
+        largest = std::max({largest, double(std::fabs(run.Left[i] - run.Left[i - 1])),
+                            double(std::fabs(run.Right[i] - run.Right[i - 1]))});
+    return largest;
+}
+
+// One frame of a round: the Computer at the given distance ahead, both thrusting, the engine sound
+// updated as the game does in every frame of play.
+void RoundFrame(float distance, std::map<std::string, long>& facts) {
+    Place(distance, true, true);
+    UpdateEngineSounds();
+    CountBusyVoices(facts);
+    WaitMs(16);
+}
+
+TEST(HeardMix, ARoundIsLoudEnoughAndNothingDrownsOrClicks) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
+        InitAudio();
+        // Each effect alone, for the loudest of them.
+        for (const char* effect : {"Mbeep.wav", "Bounce.wav"}) {
+            PlayEffect(effect);
+            WaitMs(600);
+        }
+        PlayPositionalEffect("beep.wav");  // the countdown, on the listener
+        WaitMs(600);
+
+        // A round: the countdown's four beeps (ticks 150, 200, 250 and 280 of 1/64 s), then both
+        // engines thrusting while the Computer comes from 40 units to touching (1.5), bounces off
+        // and goes away to 20, and the round ends at the barrier: the engine sound is no longer
+        // updated.
+        facts["roundFrom"] = long(RenderedFrames());
+        for (int gap : {781, 781, 469, 313}) {
+            PlayPositionalEffect("beep.wav");
+            WaitMs(gap);
+        }
+        for (int frame = 0; frame < 150; ++frame) RoundFrame(40 - 38.5f * frame / 150, facts);
+        facts["closeFrom"] = long(RenderedFrames());
+        for (int frame = 0; frame < 20; ++frame) RoundFrame(1.5f, facts);
+        facts["bounceAt"] = long(RenderedFrames());
+        PlayEffect("Bounce.wav");
+        for (int frame = 0; frame < 100; ++frame) RoundFrame(1.5f + 18.5f * frame / 100, facts);
+        facts["roundEndAt"] = long(RenderedFrames());
+        WaitMs(600);
+
+        // Escape in the middle of a close pass.
+        for (int frame = 0; frame < 40; ++frame) RoundFrame(1.5f, facts);
+        facts["escapeAt"] = long(RenderedFrames());
+        StopAllSounds();
+        WaitMs(600);
+
+        // "Play" restarts the effects channel while the menu blip still sounds.
+        PlayEffect("Mbeep.wav");
+        WaitMs(40);
+        facts["restartAt"] = long(RenderedFrames());
+        RestartEffectPath();
+        WaitMs(600);
+
+        // The sound switched off while the blip of the move to that line still sounds: the next
+        // move, silent, fades it out.
+        PlayEffect("Mbeep.wav");
+        WaitMs(40);
+        Settings.SoundOn = false;
+        facts["offAt"] = long(RenderedFrames());
+        PlayEffect("Mbeep.wav");
+        WaitMs(600);
+    });
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    std::vector<Burst> bursts = FindBursts(run);
+    ASSERT_GE(bursts.size(), 3u);
+    auto at = [&](const char* fact) { return size_t(run.Facts[fact]); };
+    const size_t ms = Rate / 1000;
+
+    // The loudest effect, and the round as a whole: about -20 dBFS, never clipping.
+    double loudestEffect = -240;
+    for (int i = 0; i < 3; ++i) loudestEffect = std::max(loudestEffect, LevelOf(run, bursts[i].Start, bursts[i].End).PeakDb);
+    const Level round = LevelOf(run, at("roundFrom"), at("roundEndAt"));
+    std::printf("round: RMS %.1f dBFS, peak %.1f; loudest effect peak %.1f\n", round.RmsDb, round.PeakDb, loudestEffect);
+    EXPECT_GE(round.RmsDb, -23) << "the round's RMS";
+    EXPECT_LE(round.RmsDb, -17) << "the round's RMS";
+    EXPECT_LT(LevelOf(run, 0, run.Left.size()).PeakDb, -0.5) << "the mix clips";
+
+    // The Computer's close pass stands out, but no more than 6 dB over the loudest effect.
+    const Level close = LevelOf(run, at("closeFrom"), at("bounceAt"));
+    std::printf("close pass: peak %.1f dBFS, RMS %.1f\n", close.PeakDb, close.RmsDb);
+    EXPECT_LE(close.PeakDb, loudestEffect + 6) << "loudest effect " << loudestEffect << " dB";
+
+    // The collision at least as loud as the two engines around it (its loudest 20 ms alone
+    // against theirs just before it).
+    std::vector<double> left(run.Left.begin(), run.Left.end());
+    const double bounce = Loudest20Ms(left, bursts[1].Start, bursts[1].End);
+    const double engines = Loudest20Ms(left, at("bounceAt") - 300 * ms, at("bounceAt"));
+    std::printf("loudest 20 ms: bounce %.1f dB, engines before it %.1f dB\n", bounce, engines);
+    EXPECT_GE(bounce, engines) << "bounce " << bounce << " dB, engines " << engines << " dB";
+
+    // Every stop fades: within a millisecond before and 30 after it no step between two samples is
+    // larger than the sound's own steps in the 100 ms before it and a fade of 10 ms from its peak
+    // together, and 15 ms on it is 40 dB down. The round's end lets the last engine grains ring out as they are
+    // shaped to.
+    struct Stop {
+        const char* Fact;
+        bool Short;
+    };
+    for (const Stop& stop : {Stop{"escapeAt", true}, Stop{"restartAt", true}, Stop{"offAt", true},
+                             Stop{"roundEndAt", false}}) {
+        SCOPED_TRACE(stop.Fact);
+        const size_t from = at(stop.Fact);
+        const Level before = LevelOf(run, from - 100 * ms, from);
+        const double allowed = LargestStep(run, from - 100 * ms, from) + 2 * std::pow(10, before.PeakDb / 20) / (10 * ms);
+        std::printf("%s: largest step %.5f, allowed %.5f; 15-40 ms after %.1f dB under\n", stop.Fact,
+                    LargestStep(run, from - ms, from + 30 * ms), allowed,
+                    before.PeakDb - LevelOf(run, from + 15 * ms, from + 40 * ms).PeakDb);
+        EXPECT_LE(LargestStep(run, from - ms, from + 30 * ms), allowed);
+        if (stop.Short) {
+            EXPECT_LE(LevelOf(run, from + 15 * ms, from + 40 * ms).PeakDb, before.PeakDb - 40);
+        }
     }
 }
 

@@ -1,11 +1,15 @@
 #include "sound_capture.h"
 
+#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "audio/audio_device.h"
 
 namespace {
 
@@ -78,9 +84,78 @@ void WriteFile(const std::string& path, const std::string& text) {
     file << text;
 }
 
+// A child's loopback device and the mix it has rendered so far, interleaved.
+struct LoopbackMix {
+    int Channels = 0;  // 0: no loopback in this process
+    std::atomic<ALCdevice*> Device{nullptr};
+    std::vector<float> Samples;
+    long long ElapsedMs = 0;  // the test's clock
+    size_t Frames = 0;        // rendered so far: ElapsedMs at 44.1 kHz
+};
+LoopbackMix Loopback;
+const int LoopbackRate = 44100;
+
+ALCdevice* OpenLoopback(std::vector<ALCint>& attributes) {
+    ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (!device) return nullptr;
+    const ALCint channels = Loopback.Channels == 4 ? ALC_QUAD_SOFT : ALC_STEREO_SOFT;
+    attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, channels, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                         ALC_FREQUENCY, LoopbackRate, ALC_HRTF_SOFT, ALC_FALSE,
+                                         ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+    Loopback.Device = device;
+    return device;
+}
+
+// The loopback mix as a float WAV file, as the wave driver writes it.
+void WriteLoopbackMix(const std::string& path) {
+    auto put = [](std::string& out, unsigned value, int count) {
+        for (int i = 0; i < count; ++i) out += char((value >> (8 * i)) & 0xFF);
+    };
+    const unsigned channels = unsigned(Loopback.Channels), bytes = unsigned(Loopback.Samples.size() * 4);
+    std::string out = "RIFF";
+    put(out, 36 + bytes, 4);
+    out += "WAVEfmt ";
+    put(out, 16, 4);
+    put(out, 3, 2);
+    put(out, channels, 2);
+    put(out, LoopbackRate, 4);
+    put(out, LoopbackRate * channels * 4, 4);
+    put(out, channels * 4, 2);
+    put(out, 32, 2);
+    out += "data";
+    put(out, bytes, 4);
+    out.append(reinterpret_cast<const char*>(Loopback.Samples.data()), bytes);
+    WriteFile(path, out);
+}
+
 }  // namespace
 
-void WaitMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void WaitMs(int milliseconds) {
+    // Rendering starts once the game's context is current: before that (a device still opening
+    // on its thread) time passes as it does for the game.
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = Loopback.Device;
+    if (!device || !context || alcGetContextsDevice(context) != device) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
+    Loopback.ElapsedMs += milliseconds;
+    const size_t due = size_t(Loopback.ElapsedMs * LoopbackRate / 1000);
+    // In updates of 10 ms at most, as the game asks of a device (ALC_REFRESH 100): the mixer
+    // ramps a change of gain over one update.
+    const size_t update = LoopbackRate / 100;
+    while (due > Loopback.Frames) {
+        const size_t count = std::min(due - Loopback.Frames, update), at = Loopback.Samples.size();
+        Loopback.Samples.resize(at + count * size_t(Loopback.Channels));
+        alcRenderSamplesSOFT(device, Loopback.Samples.data() + at, ALCsizei(count));
+        Loopback.Frames += count;
+    }
+    // The game's millisecond clock paces the engine sound (a grain per tick of 1/64 s at most):
+    // it must move on at least as far. A busy machine makes the sleep longer, never the mix.
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+size_t RenderedFrames() { return Loopback.Frames; }
 
 size_t CountLines(const std::string& text, const std::string& part) {
     size_t count = 0, start = 0;
@@ -113,29 +188,35 @@ ChildRun RunInChild(Driver driver,
         int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(errorFile, 2);
         setenv("ALSOFT_LOGLEVEL", "0", 1);
-        if (driver == Driver::Wave || driver == Driver::WaveQuad) {
+        const bool loopback = driver == Driver::Loopback || driver == Driver::LoopbackQuad;
+        if (loopback || driver == Driver::Wave) {
             // Plain panned speakers in float: the channels measure the placement exactly.
-            std::string layout = driver == Driver::Wave ? "stereo" : "quad";
+            std::string layout = driver == Driver::LoopbackQuad ? "quad" : "stereo";
             WriteFile(dir + "/alsoft.conf",
-                      "[general]\ndrivers = wave\nchannels = " + layout + "\nsample-type = float32\n"
-                      "frequency = 44100\nhrtf = false\nstereo-mode = speakers\n"
+                      "[general]\ndrivers = " + std::string(loopback ? "null" : "wave") + "\nchannels = " + layout +
+                      "\nsample-type = float32\nfrequency = 44100\nhrtf = false\nstereo-mode = speakers\n"
                       "stereo-encoding = panpot\noutput-limiter = false\ndither = false\n"
                       "[wave]\nfile = " + mix + "\n");
             setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
-            setenv("ALSOFT_DRIVERS", "wave", 1);
+            setenv("ALSOFT_DRIVERS", loopback ? "null" : "wave", 1);
         } else {
             setenv("ALSOFT_CONF", "/dev/null", 1);
             setenv("ALSOFT_DRIVERS", driver == Driver::Null ? "null" : "no-such-driver", 1);
         }
+        if (loopback) {
+            Loopback.Channels = driver == Driver::LoopbackQuad ? 4 : 2;
+            SetAudioDeviceOpener(OpenLoopback);
+        }
         std::map<std::string, long> recorded;
         body(recorded);
-        if (driver == Driver::Wave || driver == Driver::WaveQuad) WaitMs(250);  // let the last sound reach the file
+        if (loopback || driver == Driver::Wave) WaitMs(250);  // the last sound's end reaches the mix
         // Closing the device completes the wave file.
         ALCcontext* context = alcGetCurrentContext();
         ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
         alcMakeContextCurrent(nullptr);
         if (context) alcDestroyContext(context);
         if (device) alcCloseDevice(device);
+        if (loopback) WriteLoopbackMix(mix);
         std::ostringstream out;
         for (const auto& fact : recorded) out << fact.first << ' ' << fact.second << '\n';
         WriteFile(facts, out.str());
@@ -150,7 +231,7 @@ ChildRun RunInChild(Driver driver,
     std::string key;
     long value;
     while (in >> key >> value) run.Facts[key] = value;
-    if (driver == Driver::Wave || driver == Driver::WaveQuad) ReadMix(mix, run);
+    if (driver != Driver::Null && driver != Driver::Missing) ReadMix(mix, run);
     return run;
 }
 

@@ -1,5 +1,5 @@
 // Running sound operations in a child process on a chosen OpenAL Soft driver (the device opens
-// once per process), capturing the wave driver's mix, and measuring it.
+// once per process), capturing the mix of its loopback device or wave driver, and measuring it.
 #pragma once
 
 #include <functional>
@@ -12,22 +12,29 @@ struct ChildRun {
     int Status = -1;                     // exit status; -1 when it died or hung
     std::string Errors;                  // its standard error
     std::map<std::string, long> Facts;   // numbers the body recorded
-    std::vector<float> Left, Right;      // the mix (wave driver only): front left and right
+    std::vector<float> Left, Right;      // the mix (loopback and wave): front left and right
     std::vector<float> BackLeft, BackRight;  // with a quad layout
     int Rate = 0;
 };
 
-// Which output the child's OpenAL Soft gets: the wave file writer, the null driver, or a driver
-// name that does not exist (no device at all).
-// Wave writes stereo, WaveQuad four channels (front and back pairs), where in front and behind differ.
-enum class Driver { Wave, WaveQuad, Null, Missing };
+// Which output the child's OpenAL Soft gets. Loopback and LoopbackQuad mix on the test's own clock:
+// nothing is mixed but what WaitMs asks for, so a busy machine cannot move a sound in the mix.
+// LoopbackQuad has four channels (front and back pairs), where in front and behind differ. Wave is
+// the wave file writer, mixing in real time on a thread of its own as a sound card would; Null the
+// null driver; Missing a driver name that does not exist (no device at all).
+enum class Driver { Loopback, LoopbackQuad, Wave, Null, Missing };
 
 // Runs body in a forked child with the driver set up through the environment, then closes the
-// device (which completes the wave file) and collects everything. facts: numbers to send back.
+// device (which completes the mix file) and collects everything. facts: numbers to send back.
 ChildRun RunInChild(Driver driver, const std::function<void(std::map<std::string, long>& facts)>& body);
 
-// Sleeps in the child while the mixer renders in real time.
+// Lets the given time pass in the child: on a loopback device exactly that much of the mix is
+// rendered, whatever the machine does; otherwise (and before the device is open) it sleeps while
+// the driver mixes in real time.
 void WaitMs(int milliseconds);
+
+// How many frames of the mix a loopback child has rendered so far: where the next sound starts.
+size_t RenderedFrames();
 
 // How many lines of text (a child's standard error, say) contain the given part.
 size_t CountLines(const std::string& text, const std::string& part);

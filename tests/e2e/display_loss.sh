@@ -11,15 +11,16 @@ e2e_init "$@"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# Kills the display and checks how the game ends: within three seconds (a second is the aim; the
-# rest is slack for a loaded machine), status 1, one line on standard error.
+# Kills the display and checks how the game ends: within ten seconds (a second is the aim; the rest
+# is slack for a loaded machine, where a hang would last for ever), status 1, one line on standard
+# error.
 expect_end_on_lost_display() {
   local where=$1
   alive
   local start
   start=$(now_ms)
   kill_own_display
-  for _ in $(seq 1 60); do
+  for _ in $(seq 1 200); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.05
   done
@@ -39,7 +40,7 @@ expect_end_on_lost_display() {
 # In the main menu.
 start_game '[Display]\nMODE=0\n'
 find_window
-sleep 3  # the title fades, then the menu
+wait_for 60 "the main menu did not appear" menu_shown
 expect_end_on_lost_display "main menu"
 
 # In play: "Play" is the first item; the countdown runs.
@@ -47,11 +48,12 @@ start_own_display 1024x768
 start_game '[Display]\nMODE=0\n'
 find_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 3
+wait_for 60 "the main menu did not appear" menu_shown
 xdotool keydown Return
 sleep 0.1
 xdotool keyup Return
-sleep 4  # the menu fades out, the arena fades in and builds itself up
+# The menu fades out, the arena fades in and builds itself up.
+wait_for 60 "no arena after \"Play\"" arena_shown 0.003
 expect_end_on_lost_display "play"
 
 echo "PASS: display_loss"

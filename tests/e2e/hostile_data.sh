@@ -14,8 +14,9 @@ mkfifo "$work/Mbeep.wav"
 start_game '[Display]\nMODE=0\n'
 find_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_for 60 "the main menu did not appear" menu_shown
 
-# Up and down in the main menu until the beep has been tried: the title fade comes first.
+# Up and down in the main menu until the beep has been tried.
 beep_line='quorvane: cannot play sound file "Mbeep.wav" (not a regular file); going on without it'
 for _ in $(seq 1 40); do
   grep -qxF "$beep_line" "$work/stderr" && break

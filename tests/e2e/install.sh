@@ -20,10 +20,7 @@ start_own_display 640x480
 # Starts PREFIX/bin/quorvane from a folder that has nothing to do with the game.
 elsewhere=$work/elsewhere
 mkdir "$elsewhere"
-start_installed() {
-  (cd "$elsewhere" && exec "$1/bin/quorvane") 2>"$work/stderr" &
-  game_pid=$!
-}
+start_installed() { run_game_in "$elsewhere" "$1/bin/quorvane"; }
 press() {
   xdotool keydown "$1"
   sleep 0.1

@@ -9,13 +9,16 @@ e2e_init "$@"
 start_game '[Display]\nMODE=0\n'
 find_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 3  # the title fades, then the menu
+# The title's picture comes first; the menu's name across the top shows the menu itself.
+wait_for 60 "the main menu did not appear" menu_shown
+wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
 
-for key in Down Down Return; do
-  alive
-  xdotool key "$key"
-  sleep 0.3
-done
+# Each tap is taken by a frame of its own: the selection has moved before the next tap is sent.
+xdotool key Down
+wait_for 30 "a tap of Down did not select \"Options\"" line_selected 8
+xdotool key Down
+wait_for 30 "a second tap of Down did not select \"Exit\"" line_selected 6
+xdotool key Return
 wait_for_exit "three taps (Down, Down, Return) did not choose \"Exit\""
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"
 echo "PASS: key_tap"

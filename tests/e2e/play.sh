@@ -19,95 +19,92 @@ press() {
   sleep 0.15
 }
 
-shot() { import -window root -crop "$(window_size)+0+0" "$work/$1.png"; }
-# The share of a region's pixels whose green is above 30 %; the region is given as fractions of the
-# shot: left top width height.
-lit() {
-  local size w h
-  size=$(identify -format "%w %h" "$work/$1.png")
-  w=${size% *}
-  h=${size#* }
-  local geometry
-  geometry=$(awk -v W="$w" -v H="$h" -v x="$2" -v y="$3" -v cw="$4" -v ch="$5" \
-    'BEGIN {printf "%dx%d+%d+%d", cw * W, ch * H, x * W, y * H}')
-  convert "$work/$1.png" -crop "$geometry" +repage -channel G -separate -threshold 30% \
-    -format "%[fx:mean]" info:
+shot() { window_shot "$1"; }
+lit() { shot_lit "$1" G "${@:2}"; }
+# The window re-created at a size: WIDTHxHEIGHT.
+window_is() { find_window && [ "$(window_size)" = "$1" ]; }
+# The settings file holds a line.
+settings_hold() { tr -d '\r' <"$work/quorvane.INI" | grep -qxF "$1"; }
+# Steering with the mouse turns the view: a push to the right, then the view differs from the one
+# before it (play may still be counting down, where the mouse does nothing yet).
+steers() {
+  shot before_steer
+  xdotool mousemove_relative -- 300 0
+  sleep 0.5
+  shot steered
+  [ "$(compare -metric AE "$work/before_steer.png" "$work/steered.png" null: 2>&1 || true)" != 0 ]
 }
-above() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a > b)}'; }
+# The round screen: two full-width lines under the names, black where the floor was.
+round_screen_shown() {
+  shot now
+  above "$(lit now 0.05 0.19 0.9 0.02)" 0.03 && ! above "$(lit now 0 0.6 0.25 0.15)" 0.001
+}
 
 start_game '; a player comment\n[Display]\nMODE=0\n[Game]\nTIME=0.019\n'
 find_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 3  # title fade, then the menu fades in
+wait_for 60 "the main menu did not appear" menu_shown
 
-# The options round trip: "Options", up to the resolution, one step right, down to "Back".
+# The options round trip: "Options", up to the resolution, one step right, down to "Back". Each key
+# waits for the one before to show: keys taken by one frame would act at once, in the game's order.
+wait_for 60 "\"Play\" is not selected in the main menu" line_selected 10
 press Down
+wait_for 30 "Down did not select \"Options\"" line_selected 8
 press Return
-sleep 2
-alive
+wait_for 60 "the options page did not appear" options_shown
 press Up
+wait_for 30 "Up did not select the resolution" line_selected 12
 press Right
-for _ in 1 2 3 4; do press Down; done
-press Return
-sleep 2
-find_window
-[ "$(window_size)" = 800x600 ] || fail "after Back the window is $(window_size), not 800x600"
-ini=$(tr -d '\r' <"$work/quorvane.INI")
-for line in "; a player comment" "MODE=0" "TIME=0.019" "X=800" "Y=600" "Bit=16" "CAMERA=0" "SOUND=1"; do
-  grep -qxF "$line" <<<"$ini" || fail "settings file lacks '$line': $ini"
+for row in 10 8 6 4; do
+  press Down
+  wait_for 30 "Down did not select the options line at row $row" line_selected "$row"
 done
-[ "$(grep -c '=' <<<"$ini")" = 7 ] || fail "settings file holds other keys: $ini"
+press Return
+wait_for 60 "after Back the window did not become 800x600 (it is $(window_size))" window_is 800x600
+for line in "; a player comment" "MODE=0" "TIME=0.019" "X=800" "Y=600" "Bit=16" "CAMERA=0" "SOUND=1"; do
+  wait_for 30 "settings file lacks '$line': $(tr -d '\r' <"$work/quorvane.INI")" settings_hold "$line"
+done
+[ "$(grep -c '=' "$work/quorvane.INI")" = 7 ] || fail "settings file holds other keys: $(cat "$work/quorvane.INI")"
 
 # "Play": the menu fades out, the arena fades in and builds itself up during the countdown.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 1.5
+wait_for 60 "the main menu did not come back" menu_shown
+wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
 press Return
-sleep 4
-shot intro
-above "$(lit intro 0 0.5 1 0.5)" 0.003 || fail "no green arena during the countdown"
-sleep 5  # the countdown is 300 ticks of 1/64 s
-shot chase
-above "$(lit chase 0 0.5 1 0.5)" 0.01 || fail "no green floor under the chase camera"
+wait_for 60 "no green arena during the countdown" arena_shown 0.003
+# The countdown is 300 ticks of 1/64 s; then the chase camera looks along the floor.
+wait_for 60 "no green floor under the chase camera" arena_shown 0.01
 
 # Mouse steering turns the view.
-xdotool mousemove_relative -- 300 0
-sleep 0.5
-xdotool mousemove_relative -- 300 0
-sleep 0.5
-shot steered
-if [ "$(compare -metric AE "$work/chase.png" "$work/steered.png" null: 2>&1 || true)" = 0 ]; then
-  fail "steering with the mouse did not change the view"
-fi
+wait_for 60 "steering with the mouse did not change the view" steers
 
 # Turn round with the arrow key, then thrust until a vehicle leaves the arena.
 xdotool keydown Right
 sleep 3
 xdotool keyup Right
 xdotool mousedown 1
-round_screen=""
-for _ in $(seq 1 60); do
-  sleep 0.5
-  alive
-  shot now
-  # The round screen: two full-width lines under the names, black where the floor was.
-  if above "$(lit now 0.05 0.19 0.9 0.02)" 0.03 && ! above "$(lit now 0 0.6 0.25 0.15)" 0.001; then
-    round_screen=1
-    break
-  fi
-done
+wait_for 120 "no round screen after thrusting towards the barrier" round_screen_shown
 xdotool mouseup 1
-[ -n "$round_screen" ] || fail "no round screen after thrusting towards the barrier"
 
-# Any key starts the next round; Escape leaves for the main menu; "Exit" ends the game.
-sleep 1
-press space
-sleep 1
-shot next
-above "$(lit next 0 0.5 1 0.5)" 0.01 || fail "no play scene after a key on the round screen"
+# Any key starts the next round (a key given while the round screen still fades in may be taken by
+# it, so once more after a while); Escape leaves for the main menu; "Exit" ends the game.
+next_round() {
+  press space
+  for _ in $(seq 1 20); do
+    arena_shown 0.01 && return 0
+    alive
+    sleep 0.25
+  done
+  return 1
+}
+wait_for 60 "no play scene after a key on the round screen" next_round
 press Escape
-sleep 3
+wait_for 60 "Escape did not lead back to the main menu" menu_shown
+wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
 press Down
+wait_for 30 "Down did not select \"Options\"" line_selected 8
 press Down
+wait_for 30 "Down did not select \"Exit\"" line_selected 6
 press Return
 wait_for_exit "\"Exit\" did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"

@@ -29,7 +29,7 @@ cmp -s "$work/quorvane.INI" "$work/settings.before" || fail "the settings file c
 
 # No display at all: status 1 and one clear line.
 status=0
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout -s KILL 30 ./quorvane) 2>"$work/stderr" || status=$?
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout -s KILL 30 ./quorvane) >"$work/stdout" 2>"$work/stderr" || status=$?
 [ "$status" = 1 ] || fail "exit status $status without a display, not 1"
 grep -q "Quorvane: no display available" "$work/stderr" || fail "no message about the missing display"
 

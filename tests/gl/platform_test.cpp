@@ -129,8 +129,9 @@ TEST_F(PlatformEvents, EventsBecomeWindowsMessages) {
 
 TEST_F(PlatformEvents, MouseTravelCountsOnlyWhileTheWindowHasFocus) {
     Translate(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
-    // A window not yet viewable cannot take the pointer at once; the platform keeps trying.
-    for (int pass = 0; pass < 100 && !SDL_GetRelativeMouseMode(); ++pass) {
+    // A window not yet viewable cannot take the pointer at once; the platform keeps trying (for up
+    // to ten seconds here: a busy X server maps the window late).
+    for (int pass = 0; pass < 500 && !SDL_GetRelativeMouseMode(); ++pass) {
         SDL_Delay(20);
         PumpPlatformEvents();
         ClearGameMessages();
@@ -224,17 +225,28 @@ TEST(Executable, PathIsAbsoluteAndNamesTheProgram) {
 }
 
 // The wait after a frame that presented nothing lasts until the clock's next tick; a key ends it at
-// once, and the pointer's travel alone does not. Counted over five tries each, every try started just
-// after a tick.
+// once, and the pointer's travel alone does not. Every try starts just after a tick.
 TEST_F(PlatformEvents, FrameWaitLastsUntilTheNextTickUnlessAMessageArrives) {
-    SDL_Delay(100);  // let the display's own window events arrive before they are drained
+    // The display's own window events (mapping, focus, exposure) come when the X server gets to
+    // them: wait until none has come for half a second, for up to twenty seconds.
+    for (uint32_t start = SDL_GetTicks(), quietSince = start;
+         SDL_GetTicks() - quietSince < 500 && SDL_GetTicks() - start < 20000;) {
+        SDL_Delay(10);
+        PumpPlatformEvents();
+        Message message;
+        if (PeekGameMessage(message)) quietSince = SDL_GetTicks();
+        ClearGameMessages();
+    }
     struct Tries {
+        int Count = 0;
         int ClockMoved = 0;  // the clock had moved on when the wait ended
         int Messages = 0;    // the pushed event was waiting as a message
     };
-    auto run = [](const SDL_Event* pushed) {
+    // Tries until one ends with the clock unmoved, or the given number has run.
+    auto run = [](const SDL_Event* pushed, int count, bool untilUnmoved) {
         Tries tries;
-        for (int i = 0; i < 5; ++i) {
+        while (tries.Count < count && !(untilUnmoved && tries.ClockMoved < tries.Count)) {
+            ++tries.Count;
             WaitForNextFrame();
             Drain();
             if (pushed) {
@@ -250,22 +262,25 @@ TEST_F(PlatformEvents, FrameWaitLastsUntilTheNextTickUnlessAMessageArrives) {
         }
         return tries;
     };
-    Tries quiet = run(nullptr);
+    // Without a message the wait lasts until the tick, however late the wait itself wakes.
+    Tries quiet = run(nullptr, 5, false);
     EXPECT_EQ(quiet.ClockMoved, 5);
     EXPECT_EQ(quiet.Messages, 0);
 
     SDL_Event motion = {};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.xrel = 5;
-    Tries moved = run(&motion);
+    Tries moved = run(&motion, 5, false);
     EXPECT_EQ(moved.ClockMoved, 5);
     EXPECT_EQ(moved.Messages, 0);
 
-    // A key ends the wait well before the tick (at least once in five, on a busy machine).
+    // A key ends the wait well before the tick. On a busy machine the test itself may be put aside
+    // past the tick now and then, so it takes one try in up to fifty that ends before the tick
+    // (the tick is 15.6 ms away when each try starts); each try hands the key over.
     SDL_Event key = Key(SDL_KEYDOWN, SDLK_RETURN);
-    Tries pressed = run(&key);
-    EXPECT_EQ(pressed.Messages, 5);
-    EXPECT_LT(pressed.ClockMoved, 5);
+    Tries pressed = run(&key, 50, true);
+    EXPECT_EQ(pressed.Messages, pressed.Count);
+    EXPECT_LT(pressed.ClockMoved, pressed.Count) << "every one of " << pressed.Count << " waits lasted to the tick";
 }
 
 }  // namespace

@@ -301,9 +301,9 @@ TEST_F(GeneratedData, SoundsHaveTheirLevelsAndLengthsAndStartAndEndAtZero) {
         bool Grain;
     };
     const Sound sounds[] = {
-        {"Hover.wav", -19.0, -27.1, 0.150, 0.200, true},  {"accel.wav", -20.0, -28.4, 0.150, 0.200, true},
-        {"Brake.wav", -24.0, -34.7, 0.150, 0.200, true},  {"Bounce.wav", -0.1, -10.5, 0.2, 0.6, false},
-        {"Mbeep.wav", -0.1, -6.4, 0.04, 0.15, false},     {"beep.wav", -29.5, -34.0, 0.15, 0.3, false},
+        {"Hover.wav", -15.0, -23.1, 0.150, 0.200, true},  {"accel.wav", -16.0, -24.4, 0.150, 0.200, true},
+        {"Brake.wav", -20.0, -30.7, 0.150, 0.200, true},  {"Bounce.wav", -0.1, -10.5, 0.2, 0.6, false},
+        {"Mbeep.wav", -0.1, -6.4, 0.04, 0.15, false},     {"beep.wav", -3.5, -8.0, 0.15, 0.3, false},
     };
     for (const Sound& sound : sounds) {
         SCOPED_TRACE(sound.Name);

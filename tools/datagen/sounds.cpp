@@ -17,18 +17,19 @@ const double Pi = 3.14159265358979323846;
 const double TwoPi = 2 * Pi;
 
 // What the player hears through the game's fixed channel gains sets each file's peak, in dB of
-// full scale. The effects channel (menu blip, bounce, the player's own engine) plays 32.1 dB
-// below the positional one, which at a distance of 1 or less plays at full gain: so the files of
-// the effects channel are near full scale, and the countdown beep, heard on the positional channel
-// from the listener's own place, is far below it. The engine grains overlap about ten deep and
-// are heard on both channels; their level puts the player's own engine 15 dB under the menu blip
-// and lets the computer's engine swell as it closes in without burying the bounce.
+// full scale. The effects channel (menu blip, bounce, the player's own engine) plays 5.6 dB below
+// the positional one, which at a distance of 1 or less plays at full gain: so the files of the
+// effects channel are near full scale, and the countdown beep, heard on the positional channel
+// from the listener's own place, is set 3.4 dB under them to stand 2 dB over the blip. The engine
+// grains overlap about ten deep and are heard on both channels; their level puts the player's own
+// engine 13 dB under the menu blip and a round's mix near -20 dBFS, and lets the computer's engine
+// swell as it closes in, to no more than 6 dB over the loudest effect, without burying the bounce.
 const double MenuBeepPeakDb = -0.1;
 const double BouncePeakDb = -0.1;
-const double CountdownBeepPeakDb = -29.5;
-const double HoverPeakDb = -19.0;
-const double AccelPeakDb = -20.0;
-const double BrakePeakDb = -24.0;
+const double CountdownBeepPeakDb = -3.5;
+const double HoverPeakDb = -15.0;
+const double AccelPeakDb = -16.0;
+const double BrakePeakDb = -20.0;
 
 // A play starts on the mixer's next period (1,024 samples, 23 ms) and the game restarts the
 // grains every frame; a grain this long still sounds when the next one starts after a frame
