@@ -43,6 +43,8 @@ void ResetEverything() {
     Opponent = OpponentRecord();
     Settings = GameSettings();
     SettingsPath.clear();
+    SettingsStartPath.clear();
+    SettingsWritable = true;
     ResourcesLoaded = false;
     ShowMessageBox = RecordMessageBox;
 }
