@@ -45,6 +45,7 @@ void ResetEverything() {
     SettingsPath.clear();
     SettingsStartPath.clear();
     SettingsWritable = true;
+    SettingsInHome = false;
     ResourcesLoaded = false;
     ShowMessageBox = RecordMessageBox;
 }

@@ -17,6 +17,7 @@ GameSettings Settings;
 std::string SettingsPath;
 std::string SettingsStartPath;
 bool SettingsWritable = true;
+bool SettingsInHome = false;
 
 namespace {
 
@@ -298,6 +299,7 @@ SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
         return place;
     }
     place.Path = JoinPath(JoinPath(config, "quorvane"), "quorvane.INI");
+    place.InHome = true;
     if (facts.BesideExists) place.StartPath = facts.BesidePath;
     return place;
 }
@@ -506,12 +508,10 @@ bool WriteOptionSettings() {
     std::string text;
     bool missing = false;
     if (!ReadProfileFile(SettingsPath, text, false, &missing)) return false;
-    if (missing && !SettingsStartPath.empty()) {
-        // The first write in the player's home: the keys the game does not write (MODE, the arena)
-        // keep the values the start file gave this run, instead of falling back to the defaults at
-        // the next start. A start file that cannot be read gives an empty one, as when reading.
-        if (!MakeFolders(FolderOf(SettingsPath), 0700)) return false;
-        ReadProfileFile(SettingsStartPath, text, false);
-    }
+    // The first write in the player's home makes the folders, and the keys the game does not write
+    // (MODE, the arena) keep the values the start file gave this run instead of falling back to the
+    // defaults at the next start. A start file that cannot be read gives an empty one, as in reading.
+    if (missing && SettingsInHome && !MakeFolders(FolderOf(SettingsPath), 0700)) return false;
+    if (missing && !SettingsStartPath.empty()) ReadProfileFile(SettingsStartPath, text, false);
     return EditProfileText(text, entries) && ReplaceWholeFile(SettingsPath, text);
 }

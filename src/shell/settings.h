@@ -30,6 +30,9 @@ extern std::string SettingsPath;
 // when there is none.
 extern std::string SettingsStartPath;
 
+// True when SettingsPath is in the player's home: the first write makes its missing folders.
+extern bool SettingsInHome;
+
 // False when there is nowhere to write (a read-only game folder and neither HOME nor
 // XDG_CONFIG_HOME usable): every write then fails at once, naming SettingsPath.
 extern bool SettingsWritable;
@@ -50,6 +53,7 @@ struct SettingsPlace {
     std::string Path;       // SettingsPath
     std::string StartPath;  // SettingsStartPath
     bool Writable = true;   // SettingsWritable
+    bool InHome = false;    // SettingsInHome
 };
 
 // Beside the executable when the file there is writable, or there is none and the folder is; else
@@ -60,7 +64,7 @@ SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts);
 
 // Decides once, at start, where the settings live (settings_posix.cpp gathers the facts from the
 // executable's folder and the environment) and sets SettingsPath, SettingsStartPath and
-// SettingsWritable. Called by main before the game runs.
+// SettingsWritable and SettingsInHome. Called by main before the game runs.
 void LocateSettingsFile(bool homeOnly);
 
 // The executable's path with its extension replaced by ".INI" (appended when it has none).

@@ -37,4 +37,5 @@ void LocateSettingsFile(bool homeOnly) {
     SettingsPath = place.Path;
     SettingsStartPath = place.StartPath;
     SettingsWritable = place.Writable;
+    SettingsInHome = place.InHome;
 }

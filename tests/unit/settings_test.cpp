@@ -616,6 +616,7 @@ TEST(SettingsPlace, BesideTheGameWhenWritableElseInTheHome) {
         EXPECT_EQ(place.Path, c.Path);
         EXPECT_EQ(place.StartPath, c.StartPath);
         EXPECT_EQ(place.Writable, c.Writable);
+        EXPECT_EQ(place.InHome, c.Path != std::string(beside));
     }
 }
 
@@ -628,8 +629,16 @@ TEST_F(SettingsFile, AHomeFileStartsFromTheFileBesideTheGame) {
         std::ofstream out(beside, std::ios::binary);
         out << "[Display]\nX=1024\nY=768\nMODE=0\n[Game]\nGridsize=80\n";
     }
-    SettingsStartPath = beside.string();
+    SettingsInHome = true;
     SettingsPath = (Dir / "config" / "deeper" / "quorvane" / "quorvane.INI").string();
+
+    // With no file beside the game the first write makes the folders all the same.
+    ASSERT_TRUE(WriteOptionSettings());
+    EXPECT_EQ(FileText(), "[Display]\nX=640\nY=480\nBit=16\n[Game]\nCAMERA=0\nSOUND=1\n");
+    EXPECT_EQ(ModeOf(Dir / "config"), 0700u);
+    fs::remove_all(Dir / "config");
+
+    SettingsStartPath = beside.string();
 
     // Until the player's own file exists, the one beside the game gives the values.
     ReadSettings();
