@@ -9,6 +9,9 @@ ifneq ($(origin PREFIX),undefined)
 override PREFIX := $(value PREFIX)
 export PREFIX
 endif
+# Nor do the sub-makes that cmake --build runs get this command line's variables: they need none, and
+# one of them would expand what PREFIX holds.
+MAKEOVERRIDES :=
 
 .PHONY: all deps build play test bench install uninstall dist deb clean
 

@@ -228,6 +228,7 @@ rows=(link_out_on_reinstall uninstall_link_out entries_above_the_prefix link_pla
   foreign_file_at_a_target edited_file prefix_inside_the_archive umask_077 symlinked_bin
   exec_has_no_doubled_slash full_disk_over_an_earlier_install make_install_prefix_is_data
   manifest_of_the_earlier_version)
+[ -z "${ROWS:-}" ] || read -r -a rows <<<"$ROWS"
 for row in "${rows[@]}"; do
   "row_$row"
   echo "ok: $row"
