@@ -16,8 +16,23 @@ cmake --install "$build_dir" --prefix "$tree" >"$work/stage.log" 2>&1 || fail "c
 cp "$source_dir/scripts/install.sh" "$source_dir/scripts/uninstall.sh" "$tree/"
 
 out=$work/out
-install_into() { PREFIX="$1" bash "$tree/install.sh" >"$out" 2>&1; }
-uninstall_from() { PREFIX="$1" bash "$tree/uninstall.sh" >"$out" 2>&1; }
+# The rows that install and uninstall only through these two run once with the archive's scripts and
+# once through make install and make uninstall.
+via=archive
+install_into() {
+  if [ "$via" = make ]; then
+    make -s -C "$source_dir" install BUILD_DIR="$build_dir" PREFIX="$1" >"$out" 2>&1
+  else
+    PREFIX="$1" bash "$tree/install.sh" >"$out" 2>&1
+  fi
+}
+uninstall_from() {
+  if [ "$via" = make ]; then
+    make -s -C "$source_dir" uninstall PREFIX="$1" >"$out" 2>&1
+  else
+    PREFIX="$1" bash "$tree/uninstall.sh" >"$out" 2>&1
+  fi
+}
 said() { grep -qF -- "$1" "$out" || fail "$row: the script did not say \"$1\": $(cat "$out")"; }
 # Every entry under a folder with its type, mode and, for files, checksum; links with their target.
 snapshot() {
@@ -33,7 +48,7 @@ no_temporaries() {
 }
 
 row_link_out_on_reinstall() {
-  local p=$work/r1 pictures=$work/r1-pictures
+  local p=$work/$via/r1 pictures=$work/$via/r1-pictures
   install_into "$p" || fail "$row: the first install failed: $(cat "$out")"
   mkdir "$pictures"
   printf 'my own picture' >"$pictures/Loading.bmp"
@@ -53,7 +68,7 @@ row_link_out_on_reinstall() {
 }
 
 row_uninstall_link_out() {
-  local p=$work/r2 elsewhere=$work/r2-elsewhere
+  local p=$work/$via/r2 elsewhere=$work/$via/r2-elsewhere
   install_into "$p" || fail "$row: install failed: $(cat "$out")"
   mkdir "$elsewhere"
   printf 'precious' >"$elsewhere/victim"
@@ -66,7 +81,7 @@ row_uninstall_link_out() {
 }
 
 row_entries_above_the_prefix() {
-  local base=$work/r3 p=$work/r3/up/prefix
+  local base=$work/$via/r3 p=$work/$via/r3/up/prefix
   install_into "$p" || fail "$row: install failed: $(cat "$out")"
   printf 'keep' >"$base/victim.txt"
   mkdir "$base/up/empty-sibling"
@@ -86,7 +101,7 @@ row_entries_above_the_prefix() {
 }
 
 row_link_planted_at_a_temporary_name() {
-  local p=$work/r4 victim=$work/r4-victim
+  local p=$work/$via/r4 victim=$work/$via/r4-victim
   mkdir -p "$p/bin"
   printf 'belongs to root' >"$victim"
   chmod 600 "$victim"
@@ -99,7 +114,7 @@ row_link_planted_at_a_temporary_name() {
 }
 
 row_foreign_file_at_a_target() {
-  local p=$work/r5
+  local p=$work/$via/r5
   mkdir -p "$p/bin"
   printf '#!/bin/sh\necho mine\n' >"$p/bin/quorvane"
   chmod 700 "$p/bin/quorvane"
@@ -113,7 +128,7 @@ row_foreign_file_at_a_target() {
 }
 
 row_edited_file() {
-  local p=$work/r6 model
+  local p=$work/$via/r6 model
   install_into "$p" || fail "$row: install failed: $(cat "$out")"
   model=$p/share/quorvane/Data/Vehical.model
   printf '\n; my change\n' >>"$model"
@@ -141,7 +156,7 @@ row_prefix_inside_the_archive() {
 }
 
 row_umask_077() {
-  local p=$work/r8
+  local p=$work/$via/r8
   (umask 077 && PREFIX=$p bash "$tree/install.sh") >"$out" 2>&1 || fail "$row: install failed: $(cat "$out")"
   local wrong
   wrong=$(cd "$p" && find . -mindepth 1 \( -type d ! -perm 755 \) -o \( -type f ! -perm 644 ! -perm 755 \) -print)
@@ -152,7 +167,7 @@ row_umask_077() {
 
 row_symlinked_bin() {
   # As PREFIX=/ on Debian 12, where /bin is a link to usr/bin.
-  local p=$work/r9
+  local p=$work/$via/r9
   mkdir -p "$p/usr/bin"
   ln -s usr/bin "$p/bin"
   install_into "$p" || fail "$row: install failed: $(cat "$out")"
@@ -169,7 +184,7 @@ row_symlinked_bin() {
 }
 
 row_exec_has_no_doubled_slash() {
-  local p=$work/r10
+  local p=$work/$via/r10
   for given in "$p/" "$p//." "$p/./"; do
     install_into "$given" || fail "$row: install into $given failed: $(cat "$out")"
     grep -qxF "Exec=\"$p/bin/quorvane\"" "$p/share/applications/quorvane.desktop" \
@@ -179,7 +194,7 @@ row_exec_has_no_doubled_slash() {
 }
 
 row_full_disk_over_an_earlier_install() {
-  local p=$work/r11
+  local p=$work/$via/r11
   install_into "$p" || fail "$row: install failed: $(cat "$out")"
   snapshot "$p" >"$work/p"
   (ulimit -f 300 && PREFIX=$p bash "$tree/install.sh") >"$out" 2>&1 && fail "$row: an install that could not write reported success"
@@ -187,28 +202,28 @@ row_full_disk_over_an_earlier_install() {
   same_as "$p" "$work/p"
   no_temporaries "$p"
   # A first install cut short leaves no prefix at all.
-  (ulimit -f 300 && PREFIX=$work/r11-new/deeper/prefix bash "$tree/install.sh") >"$out" 2>&1 && fail "$row: a cut first install reported success"
-  [ ! -e "$work/r11-new" ] || fail "$row: a cut first install left: $(find "$work/r11-new")"
+  (ulimit -f 300 && PREFIX=$work/$via/r11-new/deeper/prefix bash "$tree/install.sh") >"$out" 2>&1 && fail "$row: a cut first install reported success"
+  [ ! -e "$work/$via/r11-new" ] || fail "$row: a cut first install left: $(find "$work/$via/r11-new")"
 }
 
 row_make_install_prefix_is_data() {
   local name p
   for name in 'a"b c' "q'uote" 'x`touch pwned1`' '$(shell touch pwned2)$$HOME' 'sem;touch pwned3' '#hash'; do
-    p=$work/r12/$name
-    mkdir -p "$work/r12"
-    (cd "$work/r12" && make -s -C "$source_dir" install BUILD_DIR="$build_dir" PREFIX="$p") >"$out" 2>&1 \
+    p=$work/$via/r12/$name
+    mkdir -p "$work/$via/r12"
+    (cd "$work/$via/r12" && make -s -C "$source_dir" install BUILD_DIR="$build_dir" PREFIX="$p") >"$out" 2>&1 \
       || fail "$row: make install PREFIX=$p failed: $(cat "$out")"
-    [ -f "$p/bin/quorvane" ] && [ -f "$p/share/quorvane/quorvane" ] || fail "$row: PREFIX=$p: installed elsewhere: $(find "$work/r12")"
-    (cd "$work/r12" && make -s -C "$source_dir" uninstall PREFIX="$p") >"$out" 2>&1 || fail "$row: make uninstall PREFIX=$p failed: $(cat "$out")"
+    [ -f "$p/bin/quorvane" ] && [ -f "$p/share/quorvane/quorvane" ] || fail "$row: PREFIX=$p: installed elsewhere: $(find "$work/$via/r12")"
+    (cd "$work/$via/r12" && make -s -C "$source_dir" uninstall PREFIX="$p") >"$out" 2>&1 || fail "$row: make uninstall PREFIX=$p failed: $(cat "$out")"
     [ ! -e "$p" ] || fail "$row: make uninstall left $(find "$p")"
   done
   local pwned
-  pwned=$(find "$work" "$source_dir" -maxdepth 2 -name 'pwned*' -print)
+  pwned=$(find "$work" "$source_dir" -maxdepth 4 -name 'pwned*' -print)
   [ -z "$pwned" ] || fail "$row: a command in PREFIX ran: $pwned"
 }
 
 row_manifest_of_the_earlier_version() {
-  local p=$work/r13 record
+  local p=$work/$via/r13 record
   install_into "$p" || fail "$row: install failed: $(cat "$out")"
   record=$p/share/quorvane/installed-files.txt
   # The earlier installer's record: file and folder lines without checksums, folders above the prefix.
@@ -228,9 +243,15 @@ rows=(link_out_on_reinstall uninstall_link_out entries_above_the_prefix link_pla
   foreign_file_at_a_target edited_file prefix_inside_the_archive umask_077 symlinked_bin
   exec_has_no_doubled_slash full_disk_over_an_earlier_install make_install_prefix_is_data
   manifest_of_the_earlier_version)
-[ -z "${ROWS:-}" ] || read -r -a rows <<<"$ROWS"
-for row in "${rows[@]}"; do
-  "row_$row"
-  echo "ok: $row"
+make_rows=(link_out_on_reinstall uninstall_link_out foreign_file_at_a_target edited_file symlinked_bin
+  exec_has_no_doubled_slash manifest_of_the_earlier_version)
+[ -z "${ROWS:-}" ] || { read -r -a rows <<<"$ROWS"; make_rows=("${rows[@]}"); }
+for via in archive make; do
+  mkdir "$work/$via"
+  [ "$via" = archive ] || rows=("${make_rows[@]}")
+  for row in "${rows[@]}"; do
+    "row_$row"
+    echo "ok: $row ($via)"
+  done
 done
 echo "PASS: install_safety"
