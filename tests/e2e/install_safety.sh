@@ -11,7 +11,7 @@ build_dir=$(dirname "$game_dir")
 e2e_prepare
 
 # The archive as dist.sh lays it out: the staged tree with the two scripts in it.
-tree=$work/archive
+tree=$work/unpacked
 cmake --install "$build_dir" --prefix "$tree" >"$work/stage.log" 2>&1 || fail "cmake --install: $(cat "$work/stage.log")"
 cp "$source_dir/scripts/install.sh" "$source_dir/scripts/uninstall.sh" "$tree/"
 
