@@ -1,10 +1,19 @@
 # The two commands a player or developer needs: `make play` and `make test`.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-# Where make install puts the game (PREFIX/bin/quorvane, PREFIX/share/quorvane, ...).
-PREFIX ?= $(HOME)/.local
+# Where make install puts the game (PREFIX/bin/quorvane, PREFIX/share/quorvane, ...); the scripts
+# take ~/.local when it is not given. PREFIX reaches them through the environment, as the text given:
+# make expands nothing in it and no recipe line holds it, so no character in it acts as make or shell
+# syntax.
+ifneq ($(origin PREFIX),undefined)
+override PREFIX := $(value PREFIX)
+export PREFIX
+endif
+# Nor do the sub-makes that cmake --build runs get this command line's variables: they need none, and
+# one of them would expand what PREFIX holds.
+MAKEOVERRIDES :=
 
-.PHONY: all deps build play test bench install uninstall dist clean
+.PHONY: all deps build play test bench install uninstall dist deb clean
 
 all: build
 
@@ -19,16 +28,22 @@ play: build
 	cd $(BUILD_DIR)/game && ./quorvane
 
 test: build
+	@bash scripts/install-deps.sh --packaging
 	@bash scripts/run-tests.sh $(BUILD_DIR)
 
 bench: build
 	@bash scripts/run-bench.sh $(BUILD_DIR)
 
 install: build
-	@PREFIX="$(PREFIX)" bash scripts/install-build.sh $(BUILD_DIR)
+	@bash scripts/install-build.sh $(BUILD_DIR)
 
 uninstall:
-	@PREFIX="$(PREFIX)" bash scripts/uninstall.sh
+	@bash scripts/uninstall.sh
+
+# The Debian package build/quorvane_VERSION-1_ARCH.deb (scripts/deb.sh).
+deb: deps
+	@bash scripts/install-deps.sh --packaging
+	@bash scripts/deb.sh $(BUILD_DIR)
 
 dist: build
 	@bash scripts/dist.sh $(BUILD_DIR)

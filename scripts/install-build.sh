@@ -16,4 +16,4 @@ if ! cmake --install "$build" --prefix "$stage/tree" >"$stage/cmake-install.log"
   echo "install: cmake --install $build failed" >&2
   exit 1
 fi
-bash "$here/install.sh" "$stage/tree"
+QUORVANE_SOURCE=$(cd "$here/.." && pwd) bash "$here/install.sh" "$stage/tree"

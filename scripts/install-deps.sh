@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the game need.
+# Installs the Debian packages that building, running and testing the game need; with --packaging
+# also those that build and check the Debian package (make deb, and make test, whose e2e.deb does).
 # Only missing packages are installed; sudo is used when not running as root.
 set -euo pipefail
 
@@ -12,6 +13,11 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils sox desktop-file-utils
 )
+case ${1:-} in
+  --packaging) packages+=(debhelper dpkg-dev fakeroot lintian appstream) ;;
+  "") ;;
+  *) echo "usage: $0 [--packaging]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

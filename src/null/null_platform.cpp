@@ -43,6 +43,9 @@ void ResetEverything() {
     Opponent = OpponentRecord();
     Settings = GameSettings();
     SettingsPath.clear();
+    SettingsStartPath.clear();
+    SettingsWritable = true;
+    SettingsInHome = false;
     ResourcesLoaded = false;
     ShowMessageBox = RecordMessageBox;
 }

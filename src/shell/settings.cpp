@@ -15,6 +15,9 @@
 
 GameSettings Settings;
 std::string SettingsPath;
+std::string SettingsStartPath;
+bool SettingsWritable = true;
+bool SettingsInHome = false;
 
 namespace {
 
@@ -204,11 +207,12 @@ struct SettingsProfile {
 
 // The file's text when it can be used as a profile: missing is as empty, and so is unreadable, as the
 // profile functions have it; a device, a FIFO or a huge file is refused with one line.
-bool ReadProfileFile(const std::string& path, std::string& text, bool report) {
+bool ReadProfileFile(const std::string& path, std::string& text, bool report, bool* missing = nullptr) {
     text.clear();
     std::string reason;
     DataFileStatus state = DataFileStatus::Read;
     ReadDataFile(path, MaxSettingsFileBytes, text, reason, &state);
+    if (missing) *missing = state == DataFileStatus::Missing;
     if (report && state == DataFileStatus::NotRegular)
         std::fprintf(stderr, "quorvane: settings: %s is not a regular file; using the defaults\n", path.c_str());
     if (report && state == DataFileStatus::TooLarge)
@@ -265,7 +269,40 @@ void ApplyArenaFallbacks() {
     if (!(Settings.TickInterval >= 0)) Settings.TickInterval = defaults.TickInterval;
 }
 
+bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+// folder + "/" + name, with no doubled slash whatever the folder ends in ("/" included).
+std::string JoinPath(std::string folder, const std::string& name) {
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder + "/" + name;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 }  // namespace
+
+SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
+    SettingsPlace place;
+    place.Path = facts.BesidePath;
+    if (!facts.HomeOnly && (facts.BesideExists ? facts.BesideWritable : facts.FolderWritable)) return place;
+    std::string config;
+    if (IsAbsolute(facts.ConfigHome))
+        config = facts.ConfigHome;
+    else if (IsAbsolute(facts.Home))
+        config = JoinPath(facts.Home, ".config");
+    if (config.empty()) {
+        // Nowhere of the player's own: the file beside the executable is read, and a write names it.
+        place.Writable = false;
+        return place;
+    }
+    place.Path = JoinPath(JoinPath(config, "quorvane"), "quorvane.INI");
+    place.InHome = true;
+    if (facts.BesideExists) place.StartPath = facts.BesidePath;
+    return place;
+}
 
 std::string SettingsPathFor(const std::string& executablePath) {
     size_t nameStart = executablePath.find_last_of("/\\");
@@ -439,7 +476,9 @@ bool ParseProfileFloat(const std::string& text, float& value) {
 void ReadSettings() {
     if (SettingsPath.empty()) SettingsPath = SettingsPathFor(ExecutablePath());
     std::string text;
-    ReadProfileFile(SettingsPath, text, true);
+    bool missing = false;
+    ReadProfileFile(SettingsPath, text, true, &missing);
+    if (missing && !SettingsStartPath.empty()) ReadProfileFile(SettingsStartPath, text, true);
     const SettingsProfile profile(text);
     const GameSettings defaults;
     Settings.ScreenWidth = static_cast<int>(profile.Integer("Display", "X", defaults.ScreenWidth));
@@ -459,13 +498,23 @@ void ReadSettings() {
 
 bool WriteOptionSettings() {
     if (SettingsPath.empty()) SettingsPath = SettingsPathFor(ExecutablePath());
-    return WriteProfileStrings(SettingsPath, {
-                                                 {"Display", "X", std::to_string(Settings.ScreenWidth)},
-                                                 {"Display", "Y", std::to_string(Settings.ScreenHeight)},
-                                                 {"Display", "Bit", std::to_string(Settings.ColourDepth)},
-                                                 {"Game", "CAMERA", Settings.FirstPerson ? "1" : "0"},
-                                                 {"Game", "SOUND", Settings.SoundOn ? "1" : "0"},
-                                             });
+    if (!SettingsWritable) return false;
+    const std::vector<ProfileEntry> entries = {
+        {"Display", "X", std::to_string(Settings.ScreenWidth)},
+        {"Display", "Y", std::to_string(Settings.ScreenHeight)},
+        {"Display", "Bit", std::to_string(Settings.ColourDepth)},
+        {"Game", "CAMERA", Settings.FirstPerson ? "1" : "0"},
+        {"Game", "SOUND", Settings.SoundOn ? "1" : "0"},
+    };
+    std::string text;
+    bool missing = false;
+    if (!ReadProfileFile(SettingsPath, text, false, &missing)) return false;
+    // The first write in the player's home makes the folders, and the keys the game does not write
+    // (MODE, the arena) keep the values the start file gave this run instead of falling back to the
+    // defaults at the next start. A start file that cannot be read gives an empty one, as in reading.
+    if (missing && SettingsInHome && !MakeFolders(FolderOf(SettingsPath), 0700)) return false;
+    if (missing && !SettingsStartPath.empty()) ReadProfileFile(SettingsStartPath, text, false);
+    return EditProfileText(text, entries) && ReplaceWholeFile(SettingsPath, text);
 }
 
 bool WriteDisplayModeSetting() {

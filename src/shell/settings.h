@@ -1,4 +1,5 @@
-// The settings file beside the executable: reading every key at start, writing the five option keys.
+// The settings file: where it lives (beside the executable, or in the player's home when the game
+// folder is read-only), reading every key at start, writing the five option keys.
 #pragma once
 
 #include <cstddef>
@@ -21,20 +22,65 @@ struct GameSettings {
 };
 extern GameSettings Settings;
 
-// Full path of the settings file; set by ReadSettings from the executable's path (tests set it).
+// Full path of the settings file; set by LocateSettingsFile, or by ReadSettings from the executable's
+// path when nothing set it (tests set it).
 extern std::string SettingsPath;
+
+// A file read instead of SettingsPath while that does not exist, and whose text the first write
+// starts from: the file beside the executable when the settings live in the player's home. Empty
+// when there is none.
+extern std::string SettingsStartPath;
+
+// True when SettingsPath is in the player's home: the first write makes its missing folders.
+extern bool SettingsInHome;
+
+// False when there is nowhere to write (a read-only game folder and neither HOME nor
+// XDG_CONFIG_HOME usable): every write then fails at once, naming SettingsPath.
+extern bool SettingsWritable;
+
+// What decides where the settings live.
+struct SettingsPlaceFacts {
+    std::string BesidePath;       // the executable's path with ".INI" (SettingsPathFor)
+    bool BesideExists = false;    // a file is there
+    bool BesideWritable = false;  // and it may be written
+    bool FolderWritable = false;  // the executable's folder takes a new file
+    bool HomeOnly = false;        // the build never writes beside the executable (the Debian package)
+    std::string ConfigHome;       // $XDG_CONFIG_HOME, empty when unset
+    std::string Home;             // $HOME, empty when unset
+};
+
+// Where the settings live.
+struct SettingsPlace {
+    std::string Path;       // SettingsPath
+    std::string StartPath;  // SettingsStartPath
+    bool Writable = true;   // SettingsWritable
+    bool InHome = false;    // SettingsInHome
+};
+
+// Beside the executable when the file there is writable, or there is none and the folder is; else
+// XDG_CONFIG_HOME/quorvane/quorvane.INI (when that is an absolute path), else
+// HOME/.config/quorvane/quorvane.INI, with the file beside the executable (if any) to start from.
+// With no usable home the path stays beside the executable and nothing is written.
+SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts);
+
+// Decides once, at start, where the settings live (settings_posix.cpp gathers the facts from the
+// executable's folder and the environment) and sets SettingsPath, SettingsStartPath and
+// SettingsWritable and SettingsInHome. Called by main before the game runs.
+void LocateSettingsFile(bool homeOnly);
 
 // The executable's path with its extension replaced by ".INI" (appended when it has none).
 std::string SettingsPathFor(const std::string& executablePath);
 
-// Reads every key from SettingsPath into Settings, reading the file once; defaults for what is missing
+// Reads every key from SettingsPath (SettingsStartPath while that does not exist) into Settings,
+// reading the file once; defaults for what is missing
 // or unreadable, and for every key when the file is no regular file or too large (after one line on
 // standard error). Called once by the entry before the window opens.
 void ReadSettings();
 
-// Writes X, Y, Bit, CAMERA and SOUND from Settings in one replacement of the file. False when the file
-// could not be written; it is then left as it was. Called by the options screen after the window has
-// been re-created.
+// Writes X, Y, Bit, CAMERA and SOUND from Settings in one replacement of the file. The first write of
+// a file in the player's home makes its folders (mode 0700) and starts from SettingsStartPath's text.
+// False when the file could not be written; it is then left as it was. Called by the options screen
+// after the window has been re-created.
 bool WriteOptionSettings();
 
 // Writes MODE from Settings.FullScreen the same way, every other key left as it is. Called after

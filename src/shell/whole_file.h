@@ -14,6 +14,19 @@
 // including when it is not a regular file or is read-only.
 bool ReplaceWholeFile(const std::string& path, const std::string& text);
 
+// Before it writes, the writer removes the temporary files that earlier writers of the same file left
+// in its folder when they were killed before their rename: only names of the writer's own pattern
+// (".NAME.new-PID-N"), regular files owned by this user, whose process is no longer running. Links
+// are never followed.
+
+// Makes the folder, and each missing folder above it, with the given mode; folders that exist are
+// left as they are. False when a part of the path is no folder or cannot be made.
+bool MakeFolders(const std::string& folder, unsigned mode);
+
+// Makes a write beyond the file size limit (ulimit -f) fail like a full disk instead of ending the
+// process with SIGXFSZ. Called once by main.
+void IgnoreFileSizeSignal();
+
 // Called, when set, after the temporary file is written and synced and before it is renamed over the
 // old file; the tests stop the writer there.
 extern void (*BeforeWholeFileRename)(const std::string& temporaryPath);

@@ -1,11 +1,15 @@
 #include "shell/whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <vector>
 
 void (*BeforeWholeFileRename)(const std::string& temporaryPath) = nullptr;
 
@@ -68,12 +72,67 @@ bool FollowLinks(std::string path, std::string& target) {
     return false;  // a loop of links
 }
 
+// The name a writer of target gives its temporary files, up to the number that tells them apart.
+std::string TemporaryStem(const std::string& target, pid_t pid) {
+    size_t slash = target.rfind('/');
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return "." + name + ".new-" + std::to_string(pid) + "-";
+}
+
+// A decimal number as a writer prints one: digits, no leading zero unless it is "0".
+bool ReadNumber(const std::string& text, size_t begin, size_t end, long long& value) {
+    if (begin >= end || end - begin > 10 || (text[begin] == '0' && end - begin > 1)) return false;
+    value = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// The process id in a name of the pattern ".NAME.new-PID-N" for target's NAME, or 0.
+pid_t WriterOf(const std::string& entry, const std::string& target) {
+    const std::string stem = TemporaryStem(target, 0);
+    const std::string lead = stem.substr(0, stem.size() - 2);  // ".NAME.new-"
+    if (entry.compare(0, lead.size(), lead) != 0) return 0;
+    size_t dash = entry.find('-', lead.size());
+    long long pid = 0, number = 0;
+    if (dash == std::string::npos || !ReadNumber(entry, lead.size(), dash, pid) ||
+        !ReadNumber(entry, dash + 1, entry.size(), number) || pid <= 0 || pid > INT_MAX)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// Removes what writers of target that were killed before their rename left in its folder. A process
+// that cannot be signalled but exists (EPERM) still runs; a reused id keeps a file that later writers
+// remove once that process has ended.
+void RemoveStaleTemporaries(const std::string& target) {
+    std::string folder = FolderPrefix(target);
+    int folderFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return;
+    DIR* listing = fdopendir(folderFd);
+    if (!listing) {
+        close(folderFd);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        pid_t pid = WriterOf(name, target);
+        if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat info;
+        if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(info.st_mode) && info.st_uid == geteuid()) stale.push_back(name);
+    }
+    // Removing a name never follows a link, whatever was put there since it was looked at.
+    for (const std::string& name : stale) unlinkat(folderFd, name.c_str(), 0);
+    closedir(listing);
+}
+
 // Creates a new, empty file beside target whose name no other writer uses; -1 with errno set when
 // the folder takes no new file.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& temporary) {
-    size_t slash = target.rfind('/');
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string stem = FolderPrefix(target) + "." + name + ".new-" + std::to_string(getpid()) + "-";
+    std::string stem = FolderPrefix(target) + TemporaryStem(target, getpid());
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = stem + std::to_string(counter++);
@@ -125,6 +184,7 @@ bool ReplaceWholeFile(const std::string& path, const std::string& text) {
         if (inPlace.Fd < 0) return false;
     }
 
+    RemoveStaleTemporaries(target);
     std::string temporary;
     Descriptor file(CreateTemporary(target, exists ? 0600 : 0666, temporary));
     if (file.Fd < 0) {
@@ -152,3 +212,19 @@ bool ReplaceWholeFile(const std::string& path, const std::string& text) {
     SyncFolderOf(target);
     return true;
 }
+
+bool MakeFolders(const std::string& folder, unsigned mode) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty()) return false;
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    if (errno != ENOENT) return false;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), mode)) return false;
+    if (mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return true;
+    // Another writer may have made it meanwhile.
+    return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }

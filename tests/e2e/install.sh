@@ -4,7 +4,8 @@
 # as a first start does (no settings file yet); an option applied writes the settings file beside
 # the installed game; Alt+F4 ends with status 0; the uninstaller leaves the prefix as it was apart
 # from that settings file. Then the release archive, unpacked and installed into a prefix that does
-# not exist yet, gives a game that starts, and its uninstaller removes every folder it made.
+# not exist yet, gives a game that starts, and its uninstaller removes every folder it made inside
+# the prefix. The hostile cases are install_safety.sh's.
 # Arguments: the game folder (executable and data) and the source folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
@@ -153,17 +154,15 @@ done
 grep -qv "^$name/" "$work/contents" && fail "the archive holds files outside $name/"
 tar -xzf "$work/dist/$name.tar.gz" -C "$work/unpacked"
 
-# An install cut short (here by a file size limit, as a full disk would) says so and fails; the
-# uninstaller then removes what it had written, and the folders it had made.
+# An install cut short (here by a file size limit, as a full disk would) says so, fails and takes back
+# all it had written: the folders it made, the prefix included, are gone.
 cut="$work/cut/prefix"
 (
   ulimit -f 200
   PREFIX="$cut" bash "$work/unpacked/$name/install.sh"
 ) >"$work/cut.out" 2>&1 && fail "an install that could not write its files reported success"
-grep -q "uninstall.sh removes what was written so far" "$work/cut.out" || fail "a cut install said: $(cat "$work/cut.out")"
-PREFIX="$cut" bash "$work/unpacked/$name/uninstall.sh" >"$work/uninstall-cut.out" 2>&1 \
-  || fail "the uninstaller failed after a cut install: $(cat "$work/uninstall-cut.out")"
-[ ! -e "$work/cut" ] || fail "the uninstaller left part of a cut install: $(find "$work/cut")"
+grep -q "nothing was changed in $cut" "$work/cut.out" || fail "a cut install said: $(cat "$work/cut.out")"
+[ ! -e "$work/cut" ] || fail "a cut install left: $(find "$work/cut")"
 
 fresh="$work/fresh/nested/prefix"
 PREFIX="$fresh" bash "$work/unpacked/$name/install.sh" >"$work/install2.out" 2>&1 \
@@ -180,6 +179,8 @@ alive
 close_with_alt_f4
 PREFIX="$fresh" bash "$work/uninstall.sh" >"$work/uninstall2.out" 2>&1 \
   || fail "the archive's uninstall.sh failed: $(cat "$work/uninstall2.out")"
-[ ! -e "$work/fresh" ] || fail "the uninstaller left what the install made: $(find "$work/fresh")"
+# The prefix the install made goes; the folders above it, outside the prefix, stay.
+[ ! -e "$fresh" ] || fail "the uninstaller left what the install made: $(find "$fresh")"
+[ -d "$work/fresh/nested" ] || fail "the uninstaller removed a folder outside the prefix"
 
 echo "PASS: install"

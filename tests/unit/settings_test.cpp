@@ -577,6 +577,202 @@ TEST_F(SettingsFile, TheReadmeExampleReadsAsWritten) {
     EXPECT_EQ(Settings.TickInterval, 1e-7f);
 }
 
+TEST(SettingsPlace, BesideTheGameWhenWritableElseInTheHome) {
+    struct Case {
+        const char* What;
+        bool Exists, FileWritable, FolderWritable, HomeOnly;
+        const char* ConfigHome;
+        const char* Home;
+        const char* Path;       // expected
+        const char* StartPath;  // expected
+        bool Writable;
+    };
+    const char* beside = "/games/q/quorvane.INI";
+    const char* home = "/home/p/.config/quorvane/quorvane.INI";
+    const Case cases[] = {
+        {"no file, writable folder (make play, ~/.local)", false, false, true, false, "", "/home/p", beside, "", true},
+        {"a writable file in a read-only folder", true, true, false, false, "", "/home/p", beside, "", true},
+        {"a read-only file in a writable folder", true, false, true, false, "", "/home/p", home, beside, true},
+        {"read-only folder, no file (a system install)", false, false, false, false, "", "/home/p", home, "", true},
+        {"read-only folder with a file to start from", true, false, false, false, "", "/home/p", home, beside, true},
+        {"XDG_CONFIG_HOME absolute", false, false, false, false, "/cfg", "/home/p", "/cfg/quorvane/quorvane.INI", "",
+         true},
+        {"XDG_CONFIG_HOME with a trailing slash", false, false, false, false, "/cfg//", "/home/p",
+         "/cfg/quorvane/quorvane.INI", "", true},
+        {"XDG_CONFIG_HOME relative is ignored", false, false, false, false, "cfg", "/home/p", home, "", true},
+        {"HOME with a trailing slash", false, false, false, false, "", "/home/p/", home, "", true},
+        {"HOME is the root folder", false, false, false, false, "", "/", "/.config/quorvane/quorvane.INI", "", true},
+        {"XDG_CONFIG_HOME alone", false, false, false, false, "/cfg", "", "/cfg/quorvane/quorvane.INI", "", true},
+        {"no usable home: the path beside, unwritable", true, false, false, false, "", "", beside, "", false},
+        {"a relative HOME is no home", false, false, false, false, "x", "home/p", beside, "", false},
+        {"home-only build, writable folder (root)", false, false, true, true, "", "/root", "/root/.config/quorvane/quorvane.INI",
+         "", true},
+        {"home-only build, writable file beside", true, true, true, true, "", "/home/p", home, beside, true},
+        {"home-only build, no home", false, false, true, true, "", "", beside, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        SettingsPlaceFacts facts;
+        facts.BesidePath = beside;
+        facts.BesideExists = c.Exists;
+        facts.BesideWritable = c.FileWritable;
+        facts.FolderWritable = c.FolderWritable;
+        facts.HomeOnly = c.HomeOnly;
+        facts.ConfigHome = c.ConfigHome;
+        facts.Home = c.Home;
+        const SettingsPlace place = ChooseSettingsPlace(facts);
+        EXPECT_EQ(place.Path, c.Path);
+        EXPECT_EQ(place.StartPath, c.StartPath);
+        EXPECT_EQ(place.Writable, c.Writable);
+        EXPECT_EQ(place.InHome, c.Path != std::string(beside));
+    }
+}
+
+// The game as a system install runs it: the folder beside the executable read-only, the settings in
+// the player's home.
+TEST_F(SettingsFile, AHomeFileStartsFromTheFileBesideTheGame) {
+    const fs::path beside = Dir / "game" / "quorvane.INI";
+    fs::create_directories(beside.parent_path());
+    {
+        std::ofstream out(beside, std::ios::binary);
+        out << "[Display]\nX=1024\nY=768\nMODE=0\n[Game]\nGridsize=80\n";
+    }
+    SettingsInHome = true;
+    SettingsPath = (Dir / "config" / "deeper" / "quorvane" / "quorvane.INI").string();
+
+    // With no file beside the game the first write makes the folders all the same.
+    ASSERT_TRUE(WriteOptionSettings());
+    EXPECT_EQ(FileText(), "[Display]\nX=640\nY=480\nBit=16\n[Game]\nCAMERA=0\nSOUND=1\n");
+    EXPECT_EQ(ModeOf(Dir / "config"), 0700u);
+    fs::remove_all(Dir / "config");
+
+    SettingsStartPath = beside.string();
+
+    // Until the player's own file exists, the one beside the game gives the values.
+    ReadSettings();
+    EXPECT_EQ(Settings.ScreenWidth, 1024);
+    EXPECT_FALSE(Settings.FullScreen);
+    EXPECT_EQ(Settings.GridSize, 80.0f);
+    EXPECT_FALSE(fs::exists(Dir / "config"));
+
+    // The first write makes every missing folder for the player alone and keeps the start file's
+    // other keys; the start file is never written.
+    Settings.ScreenWidth = 800;
+    Settings.FirstPerson = true;
+    ASSERT_TRUE(WriteOptionSettings());
+    for (const char* folder : {"config", "config/deeper", "config/deeper/quorvane"})
+        EXPECT_EQ(ModeOf(Dir / folder), 0700u) << folder;
+    EXPECT_EQ(FileText(), "[Display]\nX=800\nY=768\nMODE=0\nBit=16\n[Game]\nGridsize=80\nCAMERA=1\nSOUND=1\n");
+    EXPECT_EQ(TextOf(beside), "[Display]\nX=1024\nY=768\nMODE=0\n[Game]\nGridsize=80\n");
+
+    // From then on the player's file alone is read.
+    {
+        std::ofstream out(beside, std::ios::binary);
+        out << "[Display]\nX=320\n";
+    }
+    ReadSettings();
+    EXPECT_EQ(Settings.ScreenWidth, 800);
+    EXPECT_TRUE(Settings.FirstPerson);
+
+    // A part of the path that is a file, not a folder: the write fails and makes nothing.
+    fs::remove_all(Dir / "config");
+    std::ofstream(Dir / "config") << "a file";
+    EXPECT_FALSE(WriteOptionSettings());
+    EXPECT_TRUE(fs::is_regular_file(Dir / "config"));
+
+    // With nowhere to write, nothing is tried.
+    fs::remove(Dir / "config");
+    SettingsWritable = false;
+    EXPECT_FALSE(WriteOptionSettings());
+    EXPECT_FALSE(fs::exists(Dir / "config"));
+}
+
+// Under a file size limit of 0 (ulimit -f 0) the write fails as on a full disk instead of killing
+// the game: the old file stays whole and no temporary file is left.
+TEST_F(SettingsFile, AWriteOverTheFileSizeLimitFailsInsteadOfKilling) {
+    WriteFile(OldText);
+    ChooseNewOptions();
+    for (bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "the signal ignored, as the game does" : "the signal's default action");
+        std::fflush(nullptr);
+        pid_t child = fork();
+        if (child == 0) {
+            if (ignored) IgnoreFileSizeSignal();
+            rlimit limit{0, 0};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+            _exit(WriteOptionSettings() ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        if (ignored)
+            EXPECT_TRUE(ExitedWith(status, 1)) << status;
+        else
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        EXPECT_EQ(FileText(), OldText);
+    }
+    // The killed writer's empty temporary file is gone after the next write, which removes it.
+    ASSERT_TRUE(WriteOptionSettings());
+    EXPECT_EQ(NamesIn(Dir), std::vector<std::string>{"quorvane.INI"});
+}
+
+// A writer removes what earlier writers of the same file left when killed before their rename, and
+// nothing else.
+TEST_F(SettingsFile, AWriterRemovesOnlyTheStaleTemporariesOfDeadWriters) {
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string gone = std::to_string(dead), running = std::to_string(getppid());
+    fs::create_directories(Dir / "elsewhere");
+    std::ofstream(Dir / "elsewhere" / "precious") << "keep";
+    struct Case {
+        std::string Name;
+        enum { File, Link, Folder, OthersFile } Kind;
+        bool Removed;
+    };
+    const Case cases[] = {
+        {".quorvane.INI.new-" + gone + "-0", Case::File, true},
+        {".quorvane.INI.new-" + gone + "-17", Case::File, true},
+        {".quorvane.INI.new-" + running + "-0", Case::File, false},  // its writer still runs
+        {".quorvane.INI.new-" + gone + "-5", Case::Link, false},
+        {".quorvane.INI.new-" + gone + "-1", Case::Folder, false},
+        {".quorvane.INI.new-" + gone + "-2", Case::OthersFile, false},
+        {".quorvane.INI.new-" + gone, Case::File, false},
+        {".quorvane.INI.new-" + gone + "-", Case::File, false},
+        {".quorvane.INI.new-" + gone + "-1x", Case::File, false},
+        {".quorvane.INI.new-0" + gone + "-1", Case::File, false},
+        {".quorvane.INI.new-0-1", Case::File, false},
+        {".quorvane.INI.new--1-1", Case::File, false},
+        {"quorvane.INI.new-" + gone + "-3", Case::File, false},
+        {".other.INI.new-" + gone + "-0", Case::File, false},
+        {".quorvane.INI.old-" + gone + "-0", Case::File, false},
+    };
+    WriteFile(OldText);
+    for (const Case& c : cases) {
+        const fs::path path = Dir / c.Name;
+        if (c.Kind == Case::Link) {
+            fs::create_symlink(Dir / "elsewhere" / "precious", path);
+        } else if (c.Kind == Case::Folder) {
+            fs::create_directory(path);
+        } else {
+            std::ofstream(path) << "left over";
+        }
+        if (c.Kind == Case::OthersFile && (geteuid() != 0 || chown(path.c_str(), 65534, 65534) != 0))
+            fs::remove(path);  // only root can make a file of another user's
+    }
+    ChooseNewOptions();
+    ASSERT_TRUE(WriteOptionSettings());
+    EXPECT_EQ(FileText(), NewText);
+    for (const Case& c : cases) {
+        if (c.Kind == Case::OthersFile && geteuid() != 0) continue;
+        if (c.Kind == Case::Link) {
+            EXPECT_TRUE(fs::is_symlink(Dir / c.Name)) << c.Name;
+        } else {
+            EXPECT_EQ(fs::exists(Dir / c.Name), !c.Removed) << c.Name;
+        }
+    }
+    EXPECT_EQ(TextOf(Dir / "elsewhere" / "precious"), "keep");
+}
+
 TEST(ProfileNumbers, IntegersAndFloats) {
     const std::pair<const char*, long> integers[] = {
         {"0", 0}, {"-2147483648", -2147483647L - 1}, {"2147483647", 2147483647L}, {"007", 7},
