@@ -9,6 +9,7 @@
 # Arguments: the game folder (executable and data) and the source folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
+source "$(dirname "$0")/lib/options.bash"
 game_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 build_dir=$(dirname "$game_dir")
@@ -22,38 +23,6 @@ start_own_display 640x480
 elsewhere=$work/elsewhere
 mkdir "$elsewhere"
 start_installed() { run_game_in "$elsewhere" "$1/bin/quorvane"; }
-press() {
-  xdotool keydown "$1"
-  sleep 0.1
-  xdotool keyup "$1"
-  sleep 0.2
-}
-# The share of a screen region's pixels whose channel (R, G or B) is above 30 %, in a screenshot of
-# the whole 640 x 480 screen that the game covers; the region is WIDTHxHEIGHT+LEFT+TOP in pixels.
-lit() {
-  import -window root "$work/shot.png"
-  convert "$work/shot.png" -crop "$1" +repage -channel "$2" -separate -threshold 30% -format '%[fx:mean]' info:
-}
-above() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a > b)}'; }
-# The pages are recognised rather than waited for by the clock: on a loaded machine frames come
-# slower and the fades, counted in frames, take longer. The main menu has the name across the top;
-# the options page has a dark top and the resolution line lit where the menu has nothing.
-menu_shown() { above "$(lit 640x58+0+10 B)" 0.05; }
-options_shown() { ! above "$(lit 640x58+0+10 B)" 0 && above "$(lit 384x34+128+168 G)" 0.05; }
-wait_for_page() {  # wait_for_page PREDICATE WHAT
-  for _ in $(seq 1 120); do
-    alive
-    "$1" && return 0
-    sleep 0.25
-  done
-  fail "$2 did not appear"
-}
-close_with_alt_f4() {
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+F4
-  wait_for_exit "Alt+F4 did not end the installed game"
-  [ "$status" = 0 ] || fail "exit status $status after Alt+F4, not 0"
-}
 # Every entry under a folder with its type and mode, and the size of files.
 listing() { (cd "$1" && find . -mindepth 1 \( -type d -printf '%P %y %m\n' \) -o -printf '%P %y %m %s\n' | LC_ALL=C sort); }
 
@@ -98,26 +67,9 @@ start_installed "$prefix"
 find_window
 [ "$(window_size)" = 640x480 ] || fail "the installed game's window is $(window_size), not 640x480"
 
-# "Options", down to the camera, change it, down to "Back".
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_for_page menu_shown "the main menu"
-sleep 0.5
-press Down
-press Return
-wait_for_page options_shown "the options page"
-sleep 0.5
-press Down
-press Right
-press Down
-press Down
-press Return
+apply_camera_change
 settings="$prefix/share/quorvane/quorvane.INI"
-for _ in $(seq 1 200); do
-  [ -f "$settings" ] && break
-  alive
-  sleep 0.1
-done
-[ -f "$settings" ] || fail "no settings file in $prefix/share/quorvane after the options were applied"
+wait_for_file "$settings" "no settings file in $prefix/share/quorvane after the options were applied"
 grep -qx 'CAMERA=1' <(tr -d '\r' <"$settings") || fail "the changed camera was not written: $(cat "$settings")"
 [ -z "$(ls -A "$elsewhere")" ] || fail "the game wrote into the folder it was started from: $(ls -A "$elsewhere")"
 find_window
