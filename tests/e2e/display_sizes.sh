@@ -60,21 +60,31 @@ check_size() {
   # A first start: no settings file at all. The default (640 x 480 full-screen) is no mode of this
   # display; with no box to ask, the question counts as Yes, and the lowest mode being none of its
   # modes either (unless it is the screen's own), the game shows itself on the desktop as it is.
-  rm -f "$work/quorvane.INI"
-  (cd "$work" && exec ./quorvane) 2>"$work/stderr" &
-  game_pid=$!
-  find_window
   # The loading frame and the title show the picture for about a second: the screen is taken until
-  # it shows, at most twelve seconds (a machine under load starts slowly). Its floor runs from edge
-  # to edge of the page; the menu's widest line does not.
-  local box="0 0 0 0" until=$((SECONDS + 12))
-  while [ "$SECONDS" -lt "$until" ]; do
-    # Taken and measured in one step: the title does not wait.
-    box=$({ import -window root miff:- | convert - -colorspace gray -threshold 20% -format "%@" info:; } 2>/dev/null |
-      awk -F'[x+]' '{if ($1 <= 1 && $2 <= 1) print "0 0 0 0"; else print $1, $2, $3, $4}')
-    [ -n "$box" ] || box="0 0 0 0"
-    read -r bw bh bx by <<<"$box"
-    [ "$bw" -gt $((PW * 9 / 10)) ] && break
+  # it shows, at most twelve seconds. On a loaded machine one screenshot of a wide screen can take
+  # longer than the title lasts, so a start whose title was missed is made again, up to four times.
+  # Its floor runs from edge to edge of the page; the menu's widest line does not.
+  local box="0 0 0 0" attempt until
+  for attempt in 1 2 3 4; do
+    rm -f "$work/quorvane.INI"
+    (cd "$work" && exec ./quorvane) 2>"$work/stderr" &
+    game_pid=$!
+    find_window
+    box="0 0 0 0"
+    until=$((SECONDS + 12))
+    while [ "$SECONDS" -lt "$until" ]; do
+      # Taken and measured in one step: the title does not wait.
+      box=$({ import -window root miff:- | convert - -colorspace gray -threshold 20% -format "%@" info:; } 2>/dev/null |
+        awk -F'[x+]' '{if ($1 <= 1 && $2 <= 1) print "0 0 0 0"; else print $1, $2, $3, $4}')
+      [ -n "$box" ] || box="0 0 0 0"
+      read -r bw bh bx by <<<"$box"
+      [ "$bw" -gt $((PW * 9 / 10)) ] && break 2
+    done
+    [ "$attempt" = 4 ] && break
+    echo "$size: the title was over before a screenshot caught it; starting again"
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
   done
   [ "$(window_size) $(window_corner)" = "${W}x$H 0,0" ] || fail "$size: the first start shows $(window_size) at ($(window_corner))"
   read -r bw bh bx by <<<"$box"
@@ -128,7 +138,7 @@ check_size() {
   shot "eighth-$size"
   for _ in 1 2 3 4; do press Down; done
   press Return
-  sleep 2.5
+  for _ in $(seq 1 120); do grep -q "^X=$expect_w" "$work/quorvane.INI" 2>/dev/null && break; sleep 0.25; done
   grep -q "^X=$expect_w" "$work/quorvane.INI" && grep -q "^Y=$expect_h" "$work/quorvane.INI" ||
     fail "$size: the options wrote $(tr '\n' ' ' <"$work/quorvane.INI"), not ${expect_w}x$expect_h"
   find_window
@@ -139,7 +149,7 @@ check_size() {
   sleep 1.5
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers alt+Return
-  for _ in $(seq 1 25); do grep -q "^MODE=0" "$work/quorvane.INI" && break; sleep 0.2; done
+  for _ in $(seq 1 150); do grep -q "^MODE=0" "$work/quorvane.INI" && break; sleep 0.2; done
   alive
   grep -q "^MODE=0" "$work/quorvane.INI" || fail "$size: Alt+Enter did not write MODE=0"
   local ww wh
@@ -157,7 +167,7 @@ check_size() {
     [ "$bw" -gt 0 ] && near $((bx * 2 + bw)) "$ww" 6 || fail "$size: after a resize to ${ww}x$wh the page is at x $bx width $bw"
   fi
   xdotool key --clearmodifiers alt+Return
-  for _ in $(seq 1 25); do grep -q "^MODE=1" "$work/quorvane.INI" && break; sleep 0.2; done
+  for _ in $(seq 1 150); do grep -q "^MODE=1" "$work/quorvane.INI" && break; sleep 0.2; done
   sleep 0.5
   alive
   grep -q "^MODE=1" "$work/quorvane.INI" || fail "$size: Alt+Enter did not write MODE=1"
