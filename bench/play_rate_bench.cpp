@@ -1,4 +1,5 @@
-// Frames a second in play, paced to the display as the game runs them, against an empty frame
+// Frames a second from the first "Play" on (the fade into the arena, the countdown with its
+// how-to-play lines, then play), paced to the display as the game runs them, against an empty frame
 // paced the same way, in turns in one window: the median rate and the share of quarter-seconds
 // that showed fewer than 14 frames (a stall a player sees at 60 frames a second).
 #include <GL/gl.h>
@@ -19,8 +20,8 @@ namespace {
 
 constexpr double QuarterSecond = 0.25;
 constexpr int StallFrames = 14;  // under this many frames in a quarter-second
-constexpr double SegmentSeconds = 2.0;
-constexpr int Turns = 4;
+constexpr double SegmentSeconds = 8.0;  // the fade in (1.6 s), the countdown (4.7 s), 1.7 s of play
+constexpr int Turns = 2;
 
 double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
 
@@ -29,8 +30,19 @@ int PrintBox(const char* text, const char* caption, unsigned) {
     return IDYES;
 }
 
+// The first "Play" of a run, once the menu has faded: the arena fades in, the countdown follows.
+void EnterFirstPlay() {
+    ResetRound();
+    Game.GameState = EnteringPlay;
+    Game.NextState = EnteringPlay;
+    Game.IntroClock = 0;
+    Game.FadeLevel = 0;
+    Game.FadeFactor = 0;
+    Game.MenuBrightness = 0;
+}
+
 // Play after the countdown: both vehicles, the chase camera, the computer circling.
-void EnterPlay() {
+void ResumePlay() {
     ResetRound();
     Game.GameState = Playing;
     Game.NextState = Playing;
@@ -42,13 +54,14 @@ void EnterPlay() {
 
 // One stretch of frames; adds the frame count of each whole quarter-second.
 void RunStretch(bool play, std::vector<int>& quarters) {
-    if (play) EnterPlay();
+    if (play) EnterFirstPlay();
     const double start = Seconds();
     std::vector<int> counts(static_cast<size_t>(SegmentSeconds / QuarterSecond), 0);
     for (double now = start; now - start < SegmentSeconds; now = Seconds()) {
         const int before = PresentedFrames();
         if (play) {
-            if (Game.GameState != Playing) EnterPlay();  // a round that ended starts again
+            // A round that ended starts again.
+            if (Game.GameState != Playing && Game.GameState != EnteringPlay) ResumePlay();
             LoopPass();
         } else {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

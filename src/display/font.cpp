@@ -1,6 +1,7 @@
 // Extruded outline text: FreeType outlines of the bold Arial-compatible face, flattened and filled by
 // the GLU tessellator into plain shapes, each put into the display list of its character code the
-// first time a text shows it; and the three printers.
+// first time a text shows it; and the printers, for letters in the scene and for letters seen
+// face-on.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <fontconfig/fontconfig.h>
@@ -27,7 +28,7 @@ constexpr double Extrusion = 0.01;  // the letters' depth along -z, in ems
 constexpr double FlatnessEms = 0.0015;  // largest gap between a curve and its flattened chords
 constexpr size_t MaxTextLength = 255;
 
-GLuint FontBase = 0;
+GLuint FontBase = 0;  // whole letters: codes FontBase .. FontBase + 255; front faces: the next 256
 float GlyphAdvances[FontCodes];
 
 FT_Library Library = nullptr;
@@ -279,11 +280,16 @@ void DrawWalls(const std::vector<Contour>& contours) {
     glEnd();
 }
 
-// Compiles the list of one code: both faces, the walls, and the move by its advance.
-void CompileGlyph(GLuint list, const GlyphShape& shape, float advance) {
+// Which letters a list draws: the whole solid letter, or only what a view straight at it shows.
+enum class Letters { Whole, FrontFaces };
+
+// Compiles the list of one code: both faces and the walls, or the front face alone; then the move
+// by its advance.
+void CompileGlyph(GLuint list, const GlyphShape& shape, float advance, Letters letters) {
     glNewList(list, GL_COMPILE);
     if (!shape.Contours.empty()) {
-        for (int side = 0; side < 2; ++side) {
+        const int sides = letters == Letters::Whole ? 2 : 1;
+        for (int side = 0; side < sides; ++side) {
             glNormal3d(0, 0, side == 0 ? 1 : -1);
             for (const GlyphShape::Primitive& primitive : shape.Faces[side]) {
                 glBegin(primitive.Type);
@@ -292,7 +298,7 @@ void CompileGlyph(GLuint list, const GlyphShape& shape, float advance) {
                 glEnd();
             }
         }
-        DrawWalls(shape.Contours);
+        if (letters == Letters::Whole) DrawWalls(shape.Contours);
     }
     glTranslatef(advance, 0, 0);
     glEndList();
@@ -303,28 +309,31 @@ void CompileGlyph(GLuint list, const GlyphShape& shape, float advance) {
 // when a text first needs it: compiling all of them held the first title frame back by 23 ms and
 // took 4 MB.
 GlyphSet Glyphs;
-bool Compiled[FontCodes];
+bool Compiled[2][FontCodes];  // by Letters
 
-void CompileCodesOf(const char* text, size_t length) {
+GLuint ListBase(Letters letters) { return FontBase + (letters == Letters::Whole ? 0 : FontCodes); }
+
+void CompileCodesOf(const char* text, size_t length, Letters letters) {
+    bool* compiled = Compiled[static_cast<int>(letters)];
     for (size_t i = 0; i < length; ++i) {
         const auto code = static_cast<unsigned char>(text[i]);
-        if (Compiled[code]) continue;
-        Compiled[code] = true;
+        if (compiled[code]) continue;
+        compiled[code] = true;
         if (code < Glyphs.Shapes.size() && Glyphs.Shapes[code].Found)
-            CompileGlyph(FontBase + code, Glyphs.Shapes[code], Glyphs.Advances[code]);
+            CompileGlyph(ListBase(letters) + code, Glyphs.Shapes[code], Glyphs.Advances[code], letters);
     }
 }
 
 // Measures and draws a text moved left by the given share of its width.
-void PrintShifted(const char* text, float share) {
+void PrintShifted(const char* text, float share, Letters letters) {
     if (!text || !*text) return;
     size_t length = strnlen(text, MaxTextLength);
     float width = TextWidth(text);
     if (share != 0) glTranslatef(-width * share, 0, 0);
     if (!FontBase) return;
-    CompileCodesOf(text, length);
+    CompileCodesOf(text, length, letters);
     glPushAttrib(GL_LIST_BIT);
-    glListBase(FontBase);
+    glListBase(ListBase(letters));
     glCallLists(GLsizei(length), GL_UNSIGNED_BYTE, text);
     glPopAttrib();
 }
@@ -341,7 +350,7 @@ void BuildFont() {
         std::fputs(Glyphs.Problem.c_str(), stderr);
         return;
     }
-    GLuint base = glGenLists(FontCodes);
+    GLuint base = glGenLists(2 * FontCodes);
     if (base == 0) {
         std::fprintf(stderr, "quorvane: text: no display lists to be had; texts will not show\n");
         return;
@@ -359,6 +368,10 @@ float TextWidth(const char* text) {
     return width;
 }
 
-void PrintCentred(const char* text) { PrintShifted(text, 0.5f); }
-void PrintRight(const char* text) { PrintShifted(text, 1.0f); }
-void PrintLeft(const char* text) { PrintShifted(text, 0.0f); }
+void PrintCentred(const char* text) { PrintShifted(text, 0.5f, Letters::Whole); }
+void PrintRight(const char* text) { PrintShifted(text, 1.0f, Letters::Whole); }
+void PrintLeft(const char* text) { PrintShifted(text, 0.0f, Letters::Whole); }
+
+void PrintFaceOnCentred(const char* text) { PrintShifted(text, 0.5f, Letters::FrontFaces); }
+void PrintFaceOnRight(const char* text) { PrintShifted(text, 1.0f, Letters::FrontFaces); }
+void PrintFaceOnLeft(const char* text) { PrintShifted(text, 0.0f, Letters::FrontFaces); }

@@ -1,10 +1,11 @@
-// Extruded outline text from the installed bold Arial-compatible face, one display list per code.
+// Extruded outline text from the installed bold Arial-compatible face, display lists per code.
 #pragma once
 
 #include <cstdint>
 
 // Shapes the glyphs of codes 0-254, records their advance widths (1 em = 1 unit) and reserves the
-// display lists for codes 0-255; each code's list is compiled the first time a printer shows it.
+// display lists for codes 0-255, two a code (whole letters, front faces); each list is compiled the
+// first time a printer shows its code.
 // Called by both loadings after each window creation.
 void BuildFont();
 
@@ -19,3 +20,11 @@ float TextWidth(const char* text);
 void PrintCentred(const char* text);
 void PrintRight(const char* text);
 void PrintLeft(const char* text);
+
+// The same, for letters the view looks straight at (an orthographic projection, as the pages and
+// the layer over the play scene have): only the front faces are drawn. Such a view shows nothing of
+// the walls and the back face, which are most of a letter's corners, so these draw the same pixels
+// for a fraction of the work; in a perspective view use the printers above.
+void PrintFaceOnCentred(const char* text);
+void PrintFaceOnRight(const char* text);
+void PrintFaceOnLeft(const char* text);

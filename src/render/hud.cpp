@@ -25,7 +25,8 @@ int Level(float value) {
 
 void Green(int level) { glColor4ub(0, static_cast<GLubyte>(level), 0, 255); }
 
-// A text of one em = em units, its baseline at (x, y) of the current projection.
+// A text of one em = em units, its baseline at (x, y) of the current projection; the layer looks
+// straight at it, so the printer is one of the face-on ones.
 void Text(float x, float y, float em, Printer printer, const std::string& text) {
     glLoadIdentity();
     glTranslatef(x, y, 0);
@@ -99,7 +100,7 @@ void BottomLines(const View& view, const std::vector<std::string>& lines, float 
     Shade(view.Width * 0.5f - half, 0, view.Width * 0.5f + half, em * (0.8f + 1.4f * lines.size() - 0.2f));
     float y = em * 0.8f;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        Text(view.Width * 0.5f, y, Fitted(em, *line, width), PrintCentred, *line);
+        Text(view.Width * 0.5f, y, Fitted(em, *line, width), PrintFaceOnCentred, *line);
         y += em * 1.4f;
     }
 }
@@ -112,8 +113,8 @@ void DrawCornerTexts(const View& view, float em) {
     const float both = TextWidth(score.Round.c_str()) + TextWidth(score.Points.c_str()) + 2;
     em = std::min(em, (view.Width - 2 * margin) / both);
     const float baseline = view.Height - margin - em * 0.75f;
-    Text(margin, baseline, em, PrintLeft, score.Round);
-    Text(view.Width - margin, baseline, em, PrintRight, score.Points);
+    Text(margin, baseline, em, PrintFaceOnLeft, score.Round);
+    Text(view.Width - margin, baseline, em, PrintFaceOnRight, score.Points);
 }
 
 // A notched arrowhead in the Computer's colour at the edge of the view, pointing at its vehicle.
@@ -174,12 +175,12 @@ void DrawRoundScreenLayer() {
     const int b = Level(Game.MenuBrightness), b2 = Level(Game.MenuBrightness * 0.5f);
     BeginLayer(20, 20);
     Green(b2);
-    Text(1, 16.15f, 1, PrintLeft, MatchesLabel);
-    Text(1, 15.15f, 1, PrintLeft, RoundsLabel);
+    Text(1, 16.15f, 1, PrintFaceOnLeft, MatchesLabel);
+    Text(1, 15.15f, 1, PrintFaceOnLeft, RoundsLabel);
     const ResultLines lines = RoundResultLines(Game.LastRound);
     Green(b);
-    if (!lines.Round.empty()) Text(10, 12.5f, Fitted(0.8f, lines.Round, 18), PrintCentred, lines.Round);
-    if (!lines.Match.empty()) Text(10, 11, Fitted(0.8f, lines.Match, 18), PrintCentred, lines.Match);
+    if (!lines.Round.empty()) Text(10, 12.5f, Fitted(0.8f, lines.Round, 18), PrintFaceOnCentred, lines.Round);
+    if (!lines.Match.empty()) Text(10, 11, Fitted(0.8f, lines.Match, 18), PrintFaceOnCentred, lines.Match);
     EndLayer();
 }
 

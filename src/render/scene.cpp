@@ -38,7 +38,8 @@ void TextProjection() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-// The printers leave the matrix moved, so every text starts from a fresh frame.
+// The printers leave the matrix moved, so every text starts from a fresh frame. The pages look
+// straight at their texts, so they take the face-on printers.
 void PrintAt(float x, float y, Printer printer, const char* text) {
     glLoadIdentity();
     glTranslatef(x, y, 0);
@@ -103,26 +104,26 @@ void DrawRoundScreen(int b) {
     const float brightness = Game.MenuBrightness;
     if (Game.RoundNumber != 0) {
         std::snprintf(text, sizeof text, "ROUND %d", Game.RoundNumber);
-        PrintAt(10, 18, PrintCentred, text);
+        PrintAt(10, 18, PrintFaceOnCentred, text);
     }
-    PrintAt(9.5f, 17, PrintRight, "Player");
+    PrintAt(9.5f, 17, PrintFaceOnRight, "Player");
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerMatches, brightness));
-    PrintAt(9.5f, 16, PrintRight, text);
+    PrintAt(9.5f, 16, PrintFaceOnRight, text);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerPoints, brightness));
-    PrintAt(9.5f, 15, PrintRight, text);
-    PrintAt(10.5f, 17, PrintLeft, "Computer");
+    PrintAt(9.5f, 15, PrintFaceOnRight, text);
+    PrintAt(10.5f, 17, PrintFaceOnLeft, "Computer");
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerMatches, brightness));
-    PrintAt(10.5f, 16, PrintLeft, text);
+    PrintAt(10.5f, 16, PrintFaceOnLeft, text);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerPoints, brightness));
-    PrintAt(10.5f, 15, PrintLeft, text);
-    PrintAt(10, 3, PrintCentred, "(Press any key)");
+    PrintAt(10.5f, 15, PrintFaceOnLeft, text);
+    PrintAt(10, 3, PrintFaceOnCentred, "(Press any key)");
     ResizeView(ViewWidth, ViewHeight);
 }
 
 // A centred page item, bright when selected and at half brightness otherwise.
 void MenuLine(int index, float y, const char* text, int b, int b2) {
     Green(Game.MenuItem == index ? b : b2);
-    PrintAt(10, y, PrintCentred, text);
+    PrintAt(10, y, PrintFaceOnCentred, text);
 }
 
 void DrawMainMenu(int b, int b2) {

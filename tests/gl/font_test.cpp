@@ -104,6 +104,9 @@ TEST_F(OutlineText, PrintersLeaveTheCurrentPointWhereTheirAlignmentPutsIt) {
         {"centred", PrintCentred, "Player", w * 0.5f},
         {"right, one character", PrintRight, "A", 0.0f},
         {"right", PrintRight, "Player", 0.0f},
+        {"face-on left", PrintFaceOnLeft, "Player", w},
+        {"face-on centred", PrintFaceOnCentred, "Player", w * 0.5f},
+        {"face-on right", PrintFaceOnRight, "Player", 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +122,8 @@ TEST_F(OutlineText, PrintersLeaveTheCurrentPointWhereTheirAlignmentPutsIt) {
 }
 
 TEST_F(OutlineText, EmptyTextAndCode255DrawNothingAndLeaveTheMatrix) {
-    for (void (*print)(const char*) : {PrintLeft, PrintCentred, PrintRight}) {
+    for (void (*print)(const char*) :
+         {PrintLeft, PrintCentred, PrintRight, PrintFaceOnLeft, PrintFaceOnCentred, PrintFaceOnRight}) {
         glLoadIdentity();
         glTranslatef(0.5f, 0.25f, 0);
         glRotatef(30, 0, 0, 1);
@@ -183,7 +187,7 @@ TEST_F(OutlineText, LettersAreFilledAndTheirCountersStayOpen) {
 }
 
 // The window after a text drawn large in white on black, front on.
-std::vector<unsigned char> Drawn(const TestGlContext& gl, const char* text) {
+std::vector<unsigned char> Drawn(const TestGlContext& gl, const char* text, void (*print)(const char*) = PrintLeft) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-0.2, 6, -0.3, 1, -1, 1);
@@ -193,8 +197,70 @@ std::vector<unsigned char> Drawn(const TestGlContext& gl, const char* text) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_TEXTURE_2D);
     glColor3ub(255, 255, 255);
-    PrintLeft(text);
+    print(text);
     return gl.Read();
+}
+
+TEST_F(OutlineText, FaceOnLettersShowTheSamePixelsAsWholeOnesFromTheFrontWithOnlyTheFrontCorners) {
+    // As the pages draw (a 20-unit grid, depth test on) and as the layer over play does (pixels,
+    // letters scaled by their size, no depth test); the texts hold counters, curves and marks.
+    struct Case {
+        const char* name;
+        double right, top;  // the orthographic view: 0..right by 0..top
+        float x, y, em;
+        bool depthTest;
+    };
+    const Case cases[] = {
+        {"page", 20, 20, 0.5f, 9.5f, 1.0f, true},
+        {"layer", 200, 200, 4, 90, 19, false},
+        {"layer, small letters", 200, 200, 4, 90, 7, false},
+    };
+    const char* texts[] = {"GO! 3/3 @&%", "Player 1  Computer 0", "Resolution=1920 by 1080", "(Press any key)"};
+    glDisable(GL_TEXTURE_2D);
+    glDepthFunc(GL_LEQUAL);
+    for (const Case& c : cases) {
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(c.name) + ": " + text);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(0, c.right, 0, c.top, -90, 90);
+            glMatrixMode(GL_MODELVIEW);
+            if (c.depthTest) glEnable(GL_DEPTH_TEST);
+            else glDisable(GL_DEPTH_TEST);
+            std::vector<unsigned char> shown[2];
+            void (*printers[2])(const char*) = {PrintLeft, PrintFaceOnLeft};
+            for (int i = 0; i < 2; ++i) {
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glColor3ub(0, 200, 0);
+                glLoadIdentity();
+                glTranslatef(c.x, c.y, 0);
+                glScalef(c.em, c.em, c.em);
+                printers[i](text);
+                shown[i] = gl.Read();
+            }
+            EXPECT_GT(std::count(shown[0].begin(), shown[0].end(), 200), 50) << "the text shows";
+            EXPECT_EQ(shown[1], shown[0]);
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+
+    // The front faces alone: every corner at the letters' front (depth 0.5 is z = 0), and well
+    // under half the corners of the whole letters.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    for (const char* text : {"H", "E", "HELL"}) {
+        SCOPED_TRACE(text);
+        glLoadIdentity();
+        const std::vector<std::array<float, 3>> whole = Corners(PrintLeft, text);
+        glLoadIdentity();
+        const std::vector<std::array<float, 3>> faceOn = Corners(PrintFaceOnLeft, text);
+        ASSERT_FALSE(faceOn.empty());
+        for (const auto& corner : faceOn) EXPECT_NEAR(corner[2], 0.5f, 1e-6f);
+        EXPECT_LT(faceOn.size() * 2, whole.size());
+    }
 }
 
 TEST_F(OutlineText, ANewBuildCompilesItsOwnListsForTheCodesShownAgain) {
@@ -202,11 +268,13 @@ TEST_F(OutlineText, ANewBuildCompilesItsOwnListsForTheCodesShownAgain) {
     // same text is compiled again into the new lists and draws the same.
     const char* text = "GO! 3/3 @&%";
     const std::vector<unsigned char> first = Drawn(gl, text);
+    const std::vector<unsigned char> firstFaceOn = Drawn(gl, text, PrintFaceOnLeft);
     std::vector<float> advances;
     for (int code = 0; code < 256; ++code) advances.push_back(GlyphAdvance(static_cast<unsigned char>(code)));
     EXPECT_GT(std::count(first.begin(), first.end(), 255), 1000) << "the text shows";
     BuildFont();
     EXPECT_EQ(Drawn(gl, text), first);
+    EXPECT_EQ(Drawn(gl, text, PrintFaceOnLeft), firstFaceOn);
     for (int code = 0; code < 256; ++code) EXPECT_EQ(GlyphAdvance(static_cast<unsigned char>(code)), advances[code]) << code;
 }
 
