@@ -12,6 +12,12 @@
 #include "shell/platform.h"
 #include "shell/settings.h"
 
+#ifdef QUORVANE_XLIB
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
 bool ResourcesLoaded = false;
 GameWindowRecord GameWindow;
 DisplayQuery QueryDisplay = SdlQueryDisplay;
@@ -97,11 +103,52 @@ void MakeOrdinaryWindow(int width, int height) {
     SDL_SetWindowPosition(window, 0, 0);
 }
 
+// Whether a window manager that names itself (as EWMH asks of one) runs on the window's X display:
+// it frames an ordinary window, and says how large the frame is only after the window is shown.
+bool WindowManagerRuns() {
+#ifdef QUORVANE_XLIB
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(GameWindow.Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return named;
+#else
+    return false;
+#endif
+}
+
+// The frame round the window's client area. A window manager tells it in a property of the window
+// some time after the window is mapped, which SDL reads only as it takes events: until it is known,
+// events are taken for up to two seconds (a loaded machine's window manager answers late; one that
+// frames nothing is waited for in full). Without a window manager there is no frame to wait for.
+bool MeasureFrame(int& top, int& left, int& bottom, int& right) {
+    const bool managed = WindowManagerRuns();
+    const Uint64 deadline = SDL_GetTicks64() + 2000;
+    for (;;) {
+        SDL_PumpEvents();
+        top = left = bottom = right = 0;
+        if (SDL_GetWindowBordersSize(GameWindow.Window, &top, &left, &bottom, &right) != 0) return false;
+        if (top || left || bottom || right || !managed || SDL_GetTicks64() >= deadline) return true;
+        SDL_Delay(5);
+    }
+}
+
 // After an ordinary window is shown its frame can be measured: a window that no longer fits with
-// it is made the largest of its proportions that does.
+// it is made the largest of its proportions that does. The frame's corner is put at the usable
+// area's (SDL places a window by its client area), so that the title bar stays on the screen.
 void FitFrameOnScreen(const DisplayChoice& choice, int width, int height) {
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(GameWindow.Window, &top, &left, &bottom, &right) != 0) return;
+    if (!MeasureFrame(top, left, bottom, right)) return;
     FrameWidth = left + right;
     FrameHeight = top + bottom;
     if (FrameWidth == 0 && FrameHeight == 0) return;
@@ -109,9 +156,11 @@ void FitFrameOnScreen(const DisplayChoice& choice, int width, int height) {
     DisplayChoice fitted = ChooseDisplay(width, height, choice.Bits, false, facts, LowestAnswer::NotAsked);
     if (fitted.Width < choice.Width || fitted.Height < choice.Height) {
         SDL_SetWindowSize(GameWindow.Window, fitted.Width, fitted.Height);
-        SDL_SetWindowPosition(GameWindow.Window, left, top);
         ShownDisplay = fitted;
     }
+    SDL_Rect usable = {0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(WindowDisplay(), &usable) != 0) usable = {0, 0, 0, 0};
+    SDL_SetWindowPosition(GameWindow.Window, usable.x + left, usable.y + top);
 }
 
 // Does what the choice for these settings says on the open window, asking and falling back as it
