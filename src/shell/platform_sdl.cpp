@@ -250,7 +250,8 @@ bool InitPlatform() {
         }
         return false;
     }
-    // Whatever way the process ends, SDL puts the desktop's display mode back.
+    // However the game ends short of a kill or a crash (a close, SIGINT, SIGTERM, a hang-up, exit),
+    // SDL puts the desktop's display mode back.
     std::atexit(SDL_Quit);
     EndGameWhenTheDisplayIsLost();
     EndOnHangUp();
