@@ -11,7 +11,7 @@ packages=(
   libopenal-dev libopenal1
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool imagemagick x11-utils sox desktop-file-utils
+  xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox sox desktop-file-utils
 )
 case ${1:-} in
   --packaging) packages+=(debhelper dpkg-dev fakeroot lintian appstream) ;;

@@ -3,6 +3,7 @@
 #include "display/window.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -11,6 +12,12 @@
 #include "display/window_sdl.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
+
+#ifdef QUORVANE_XLIB
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 bool ResourcesLoaded = false;
 GameWindowRecord GameWindow;
@@ -73,14 +80,42 @@ bool ChangeDisplayMode(int width, int height, int bits) {
     return SDL_SetWindowFullscreen(GameWindow.Window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
-// Full-screen over the desktop as it is. The window is first made the desktop's size at its corner,
-// so that it covers the screen even where no window manager acts on SDL's request (and where none
-// runs, no window has a frame to take off).
+// Whether a window manager that names itself (as EWMH asks of one) runs on the window's X display:
+// it frames an ordinary window, and says how large the frame is only after the window is shown.
+bool WindowManagerRuns() {
+#ifdef QUORVANE_XLIB
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(GameWindow.Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return named;
+#else
+    return false;
+#endif
+}
+
+// Full-screen over the desktop as it is. Where no window manager runs, nobody acts on SDL's request:
+// the window is first made the desktop's size at its corner, so that it covers the screen (and no
+// window has a frame to take off). A window manager covers the screen itself, and gives a window
+// leaving full-screen the place it had before: moved to the corner first, a framed window would
+// come back with its title bar above the screen.
 void EnterDesktopFullScreen(const DisplayFacts& facts) {
     SDL_Window* window = GameWindow.Window;
     SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowSize(window, facts.Desktop.Width, facts.Desktop.Height);
-    SDL_SetWindowPosition(window, 0, 0);
+    if (!WindowManagerRuns()) {
+        SDL_SetWindowSize(window, facts.Desktop.Width, facts.Desktop.Height);
+        SDL_SetWindowPosition(window, 0, 0);
+    }
     if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         std::fprintf(stderr, "Quorvane: full-screen on the desktop failed (SDL: %s); the window covers it\n",
                      SDL_GetError());
@@ -97,20 +132,61 @@ void MakeOrdinaryWindow(int width, int height) {
     SDL_SetWindowPosition(window, 0, 0);
 }
 
+// The frame round the window's client area. A window manager tells it in a property of the window
+// some time after the window is mapped (and may tell it in steps, the frame's handle last), which
+// SDL reads only as it takes events: events are taken until the frame has been the same for a fifth
+// of a second, for up to two seconds (a loaded machine's window manager answers late; one that
+// frames nothing is waited for in full). Without a window manager there is no frame to wait for.
+bool MeasureFrame(int& top, int& left, int& bottom, int& right) {
+    const bool managed = WindowManagerRuns();
+    const Uint64 deadline = SDL_GetTicks64() + 2000;
+    Uint64 steadySince = 0;
+    int last[4] = {0, 0, 0, 0};
+    for (;;) {
+        SDL_PumpEvents();
+        top = left = bottom = right = 0;
+        if (SDL_GetWindowBordersSize(GameWindow.Window, &top, &left, &bottom, &right) != 0) return false;
+        const Uint64 now = SDL_GetTicks64();
+        if (!managed || now >= deadline) return true;
+        if (top || left || bottom || right) {
+            const int frame[4] = {top, left, bottom, right};
+            if (!std::equal(frame, frame + 4, last) || steadySince == 0) {
+                std::copy(frame, frame + 4, last);
+                steadySince = now;
+            } else if (now - steadySince >= 200) {
+                return true;
+            }
+        }
+        SDL_Delay(5);
+    }
+}
+
 // After an ordinary window is shown its frame can be measured: a window that no longer fits with
-// it is made the largest of its proportions that does.
+// it is made the largest of its proportions that does. The frame's corner is put at the usable
+// area's (SDL places a window by its client area), so that the title bar stays on the screen. A
+// window manager may change the frame once more as the window is resized (openbox gives a resizable
+// window its handle then): it is measured again until it stays as it was.
 void FitFrameOnScreen(const DisplayChoice& choice, int width, int height) {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(GameWindow.Window, &top, &left, &bottom, &right) != 0) return;
-    FrameWidth = left + right;
-    FrameHeight = top + bottom;
-    if (FrameWidth == 0 && FrameHeight == 0) return;
-    DisplayFacts facts = QueryDisplay();
-    DisplayChoice fitted = ChooseDisplay(width, height, choice.Bits, false, facts, LowestAnswer::NotAsked);
-    if (fitted.Width < choice.Width || fitted.Height < choice.Height) {
-        SDL_SetWindowSize(GameWindow.Window, fitted.Width, fitted.Height);
-        SDL_SetWindowPosition(GameWindow.Window, left, top);
-        ShownDisplay = fitted;
+    DisplayChoice shown = choice;
+    int last[4] = {-1, -1, -1, -1};
+    for (int round = 0; round < 3; ++round) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (!MeasureFrame(top, left, bottom, right)) return;
+        const int frame[4] = {top, left, bottom, right};
+        if (std::equal(frame, frame + 4, last)) return;
+        std::copy(frame, frame + 4, last);
+        FrameWidth = left + right;
+        FrameHeight = top + bottom;
+        if (FrameWidth == 0 && FrameHeight == 0) return;
+        const DisplayChoice fitted =
+            ChooseDisplay(width, height, choice.Bits, false, QueryDisplay(), LowestAnswer::NotAsked);
+        if (fitted.Width != shown.Width || fitted.Height != shown.Height) {
+            SDL_SetWindowSize(GameWindow.Window, fitted.Width, fitted.Height);
+            ShownDisplay = shown = fitted;
+        }
+        SDL_Rect usable = {0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(WindowDisplay(), &usable) != 0) usable = {0, 0, 0, 0};
+        SDL_SetWindowPosition(GameWindow.Window, usable.x + left, usable.y + top);
     }
 }
 

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include <signal.h>
 #include <unistd.h>
 
 #ifdef QUORVANE_XLIB
@@ -32,6 +34,7 @@ bool WantMouseCapture = false;  // the window has the focus: the pointer should 
 int64_t NextFrameDue = 0; // microseconds on the performance counter; 0 before the first frame
 int FramesSwapped = 0;    // PresentFrame calls
 unsigned MessagesPosted = 0;  // ends a frame's wait when it moves
+volatile std::sig_atomic_t HungUp = 0;  // SIGHUP arrived; the next pump closes the window
 
 void Post(unsigned id, uint32_t wParam = 0, uint32_t lParam = 0) {
     ++MessagesPosted;
@@ -196,6 +199,22 @@ void EndGameWhenTheDisplayIsLost() {
 #endif
 }
 
+void NoteHangUp(int) { HungUp = 1; }
+
+// Closing the terminal the game runs from hangs it up. Left to the default, that ends the process
+// at once, with the display still in the game's mode; taken like SDL's SIGINT and SIGTERM, it closes
+// the window and the game ends as it does on a close, putting the desktop's mode back. A game
+// started to ignore hang-ups (nohup) keeps ignoring them.
+void EndOnHangUp() {
+    struct sigaction current = {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action = {};
+    action.sa_handler = NoteHangUp;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 bool IsInvisibleDriver(const char* driver) {
     std::string name = driver ? driver : "";
     return name == "offscreen" || name == "dummy";
@@ -231,15 +250,21 @@ bool InitPlatform() {
         }
         return false;
     }
-    // Whatever way the process ends, SDL puts the desktop's display mode back.
+    // However the game ends short of a kill or a crash (a close, SIGINT, SIGTERM, a hang-up, exit),
+    // SDL puts the desktop's display mode back.
     std::atexit(SDL_Quit);
     EndGameWhenTheDisplayIsLost();
+    EndOnHangUp();
     StartGamepadsAfterTheTitle();
     return true;
 }
 
 void PumpPlatformEvents() {
     FeedTestPad();
+    if (HungUp) {
+        HungUp = 0;
+        Post(WM_CLOSE);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

@@ -54,7 +54,9 @@ page_area() {
 check_size() {
   local size=$1 seven=$2
   local W=${size%x*} H=${size#*x}
-  start_own_display "$size"
+  # No font a message box could use: the question about the lowest mode then has one outcome
+  # wherever the test runs (on standard error, counted as Yes) instead of a box waiting for a person.
+  start_own_display "$size" "built-in fonts"
   read -r PW PH PX PY < <(page_area "$W" "$H")
 
   # A first start: no settings file at all. The default (640 x 480 full-screen) is no mode of this
