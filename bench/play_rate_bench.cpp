@@ -30,38 +30,30 @@ int PrintBox(const char* text, const char* caption, unsigned) {
     return IDYES;
 }
 
-// The first "Play" of a run, once the menu has faded: the arena fades in, the countdown follows.
-void EnterFirstPlay() {
+// Play from a state: the first "Play" of a run comes in through the fade from black, with the
+// countdown to follow (EnteringPlay); a round that ended starts again in play after the countdown
+// (Playing), with both vehicles, the chase camera and the computer circling.
+void EnterPlay(int state) {
+    const bool first = state == EnteringPlay;
     ResetRound();
-    Game.GameState = EnteringPlay;
-    Game.NextState = EnteringPlay;
-    Game.IntroClock = 0;
-    Game.FadeLevel = 0;
-    Game.FadeFactor = 0;
-    Game.MenuBrightness = 0;
-}
-
-// Play after the countdown: both vehicles, the chase camera, the computer circling.
-void ResumePlay() {
-    ResetRound();
-    Game.GameState = Playing;
-    Game.NextState = Playing;
-    Game.IntroClock = 301;
-    Game.FadeLevel = 100;
-    Game.FadeFactor = 1;
+    Game.GameState = state;
+    Game.NextState = state;
+    Game.IntroClock = first ? 0 : 301;
+    Game.FadeLevel = first ? 0 : 100;
+    Game.FadeFactor = first ? 0 : 1;
     Game.MenuBrightness = 0;
 }
 
 // One stretch of frames; adds the frame count of each whole quarter-second.
 void RunStretch(bool play, std::vector<int>& quarters) {
-    if (play) EnterFirstPlay();
+    if (play) EnterPlay(EnteringPlay);
     const double start = Seconds();
     std::vector<int> counts(static_cast<size_t>(SegmentSeconds / QuarterSecond), 0);
     for (double now = start; now - start < SegmentSeconds; now = Seconds()) {
         const int before = PresentedFrames();
         if (play) {
             // A round that ended starts again.
-            if (Game.GameState != Playing && Game.GameState != EnteringPlay) ResumePlay();
+            if (Game.GameState != Playing && Game.GameState != EnteringPlay) EnterPlay(Playing);
             LoopPass();
         } else {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
