@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -80,25 +81,73 @@ bool ChangeDisplayMode(int width, int height, int bits) {
     return SDL_SetWindowFullscreen(GameWindow.Window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
-// Whether a window manager that names itself (as EWMH asks of one) runs on the window's X display:
-// it frames an ordinary window, and says how large the frame is only after the window is shown.
-bool WindowManagerRuns() {
 #ifdef QUORVANE_XLIB
+// The X connection and window of the game's window, when it is on X.
+bool XWindowOf(Display*& display, Window& window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(GameWindow.Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* display = info.info.x11.display;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
+    display = info.info.x11.display;
+    window = info.info.x11.window;
+    return true;
+}
+
+// The items of a property of that type, at most max of them; empty when it is not there.
+std::vector<unsigned long> PropertyItems(Display* display, Window window, const char* name, Atom wanted, long max) {
+    std::vector<unsigned long> items;
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None) return items;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &after, &data) == Success &&
-                       type == XA_WINDOW && count == 1;
+    if (XGetWindowProperty(display, window, property, 0, max, False, wanted, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == wanted && format == 32 && data) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);  // 32-bit items come as longs
+        items.assign(values, values + count);
+    }
     if (data) XFree(data);
-    return named;
+    return items;
+}
+#endif
+
+// Whether a window manager that names itself (as EWMH asks of one) runs on the window's X display:
+// it frames an ordinary window, and says how large the frame is only after the window is shown.
+bool WindowManagerRuns() {
+#ifdef QUORVANE_XLIB
+    Display* display = nullptr;
+    Window window = 0;
+    if (!XWindowOf(display, window)) return false;
+    return PropertyItems(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
+#else
+    return false;
+#endif
+}
+
+// Whether the window manager tells each window its frame (it lists _NET_FRAME_EXTENTS among what it
+// supports). One that does not, as some tiling ones, is not waited for.
+bool WindowManagerTellsFrames() {
+#ifdef QUORVANE_XLIB
+    Display* display = nullptr;
+    Window window = 0;
+    if (!WindowManagerRuns() || !XWindowOf(display, window)) return false;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (extents == None) return false;
+    const std::vector<unsigned long> supported =
+        PropertyItems(display, DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), extents) != supported.end();
+#else
+    return false;
+#endif
+}
+
+// Whether the window manager has told the window its frame yet, a frame of nothing included.
+bool FrameTold() {
+#ifdef QUORVANE_XLIB
+    Display* display = nullptr;
+    Window window = 0;
+    return XWindowOf(display, window) && PropertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4).size() == 4;
 #else
     return false;
 #endif
@@ -134,11 +183,11 @@ void MakeOrdinaryWindow(int width, int height) {
 
 // The frame round the window's client area. A window manager tells it in a property of the window
 // some time after the window is mapped (and may tell it in steps, the frame's handle last), which
-// SDL reads only as it takes events: events are taken until the frame has been the same for a fifth
-// of a second, for up to two seconds (a loaded machine's window manager answers late; one that
-// frames nothing is waited for in full). Without a window manager there is no frame to wait for.
+// SDL reads only as it takes events: events are taken until the frame has been told and has stayed
+// the same for a fifth of a second, for up to two seconds (a loaded machine's window manager
+// answers late). Without a window manager that tells frames there is none to wait for.
 bool MeasureFrame(int& top, int& left, int& bottom, int& right) {
-    const bool managed = WindowManagerRuns();
+    const bool managed = WindowManagerTellsFrames();
     const Uint64 deadline = SDL_GetTicks64() + 2000;
     Uint64 steadySince = 0;
     int last[4] = {0, 0, 0, 0};
@@ -148,7 +197,7 @@ bool MeasureFrame(int& top, int& left, int& bottom, int& right) {
         if (SDL_GetWindowBordersSize(GameWindow.Window, &top, &left, &bottom, &right) != 0) return false;
         const Uint64 now = SDL_GetTicks64();
         if (!managed || now >= deadline) return true;
-        if (top || left || bottom || right) {
+        if (top || left || bottom || right || FrameTold()) {
             const int frame[4] = {top, left, bottom, right};
             if (!std::equal(frame, frame + 4, last) || steadySince == 0) {
                 std::copy(frame, frame + 4, last);
