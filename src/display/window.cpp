@@ -82,14 +82,13 @@ bool ChangeDisplayMode(int width, int height, int bits) {
 }
 
 #ifdef QUORVANE_XLIB
-// The X connection and window of the game's window, when it is on X.
-bool XWindowOf(Display*& display, Window& window) {
+// The X connection of the game's window, and the window itself where asked; null off X.
+Display* XDisplayOf(Window* window = nullptr) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(GameWindow.Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    display = info.info.x11.display;
-    window = info.info.x11.window;
-    return true;
+    if (!SDL_GetWindowWMInfo(GameWindow.Window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    if (window) *window = info.info.x11.window;
+    return info.info.x11.display;
 }
 
 // The items of a property of that type, at most max of them; empty when it is not there.
@@ -110,48 +109,38 @@ std::vector<unsigned long> PropertyItems(Display* display, Window window, const 
     if (data) XFree(data);
     return items;
 }
-#endif
 
 // Whether a window manager that names itself (as EWMH asks of one) runs on the window's X display:
 // it frames an ordinary window, and says how large the frame is only after the window is shown.
 bool WindowManagerRuns() {
-#ifdef QUORVANE_XLIB
-    Display* display = nullptr;
-    Window window = 0;
-    if (!XWindowOf(display, window)) return false;
-    return PropertyItems(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
-#else
-    return false;
-#endif
+    Display* display = XDisplayOf();
+    return display &&
+           PropertyItems(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
 }
 
 // Whether the window manager tells each window its frame (it lists _NET_FRAME_EXTENTS among what it
 // supports). One that does not, as some tiling ones, is not waited for.
 bool WindowManagerTellsFrames() {
-#ifdef QUORVANE_XLIB
-    Display* display = nullptr;
-    Window window = 0;
-    if (!WindowManagerRuns() || !XWindowOf(display, window)) return false;
+    Display* display = XDisplayOf();
+    if (!display || !WindowManagerRuns()) return false;
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-    if (extents == None) return false;
     const std::vector<unsigned long> supported =
         PropertyItems(display, DefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM, 4096);
-    return std::find(supported.begin(), supported.end(), extents) != supported.end();
-#else
-    return false;
-#endif
+    return extents != None && std::find(supported.begin(), supported.end(), extents) != supported.end();
 }
 
 // Whether the window manager has told the window its frame yet, a frame of nothing included.
 bool FrameTold() {
-#ifdef QUORVANE_XLIB
-    Display* display = nullptr;
     Window window = 0;
-    return XWindowOf(display, window) && PropertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4).size() == 4;
-#else
-    return false;
-#endif
+    Display* display = XDisplayOf(&window);
+    return display && PropertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4).size() == 4;
 }
+#else
+// Off X no window manager is known of, and no frame is waited for.
+bool WindowManagerRuns() { return false; }
+bool WindowManagerTellsFrames() { return false; }
+bool FrameTold() { return false; }
+#endif
 
 // Full-screen over the desktop as it is. Where no window manager runs, nobody acts on SDL's request:
 // the window is first made the desktop's size at its corner, so that it covers the screen (and no
