@@ -9,6 +9,7 @@
 #include "display/textures.h"
 #include "game/game.h"
 #include "gl/gl_fixture.h"
+#include "gl/scene_fixture.h"
 #include "model/model.h"
 #include "render/hud.h"
 #include "render/render.h"
@@ -26,15 +27,6 @@ bool Greenish(Rgb p) { return p.g > 40 && p.g > 2 * p.r && p.g > 2 * p.b; }
 bool Reddish(Rgb p) { return p.r > 40 && p.r > 2 * p.g && p.r > 2 * p.b; }
 bool Same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-// An octahedron 4 across, third axis up, as the scene tests use: its red outline shows from afar.
-void LoadTestMesh() {
-    const ModelVertex vertices[] = {{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 1.2f}, {0, 0, -1.2f}};
-    const int faces[][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
-    for (int i = 0; i < 6; ++i) ModelVertices[i] = vertices[i];
-    for (int i = 0; i < 8; ++i) ModelFaces[i] = {faces[i][0], faces[i][1], faces[i][2], 0, 0, 0};
-    ModelVertexCount = 6;
-    ModelFaceCount = 8;
-}
 
 // Where the pixels that the hints changed lie, outside and inside the corner texts' band.
 struct Added {
@@ -64,23 +56,9 @@ protected:
         SetSharedRenderState();
         W = width;
         H = height;
-        Settings = GameSettings();
+        gltest::ResetSceneRecords();
         Settings.ScreenWidth = width;
         Settings.ScreenHeight = height;
-        Settings.FullScreen = false;
-        Settings.SoundOn = false;
-        Game = GameRecord();
-        Game.CameraPitch = 20;
-        Game.CameraYaw = 45;
-        Game.PulseLevel = 200;
-        Game.FadeLevel = 100;
-        Game.FadeFactor = 1;
-        Game.MenuBrightness = 255;
-        for (int& r : Game.RippleRadius) r = 0;
-        BuildFont();
-        BuildArenaTable();
-        for (uint32_t& slot : TextureSlots) slot = gltest::SolidTexture(255, 255, 255);
-        LoadTestMesh();
     }
     void TearDown() override {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -336,12 +314,7 @@ TEST_F(HudTest, RoundScreenLabelsTheRowsAndNamesTheWinners) {
     };
     // A line alone, drawn as the layer draws it, to compare with.
     auto alone = [&](float y, const std::string& text) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 20, 0, 20, -90, 90);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gltest::ClearToTextGrid();
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_TEXTURE_2D);
         glTranslatef(10, y, 0);

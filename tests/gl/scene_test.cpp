@@ -8,6 +8,7 @@
 #include "display/textures.h"
 #include "game/game.h"
 #include "gl/gl_fixture.h"
+#include "gl/scene_fixture.h"
 #include "model/model.h"
 #include "render/render.h"
 #include "shell/settings.h"
@@ -62,37 +63,14 @@ Extent Measure(const Frame& frame, Band band, int x0 = 0, int x1 = W) {
     return e;
 }
 
-// An octahedron 4 across, third axis up: large enough for the outline colours to show from afar.
-void LoadTestMesh() {
-    const ModelVertex vertices[] = {{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 1.2f}, {0, 0, -1.2f}};
-    const int faces[][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
-    for (int i = 0; i < 6; ++i) ModelVertices[i] = vertices[i];
-    for (int i = 0; i < 8; ++i) ModelFaces[i] = {faces[i][0], faces[i][1], faces[i][2], 0, 0, 0};
-    ModelVertexCount = 6;
-    ModelFaceCount = 8;
-}
 
 class SceneTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        Settings = GameSettings();
-        Settings.FullScreen = false;
-        Settings.SoundOn = false;
+        gltest::ResetSceneRecords();
         // The screens as the game's design has them; the hints over them are hud_test.cpp's.
         Settings.Hints = false;
-        Game = GameRecord();
-        Game.CameraPitch = 20;
-        Game.CameraYaw = 45;
-        Game.PulseLevel = 200;
-        Game.FadeLevel = 100;
-        Game.FadeFactor = 1;
-        Game.MenuBrightness = 255;
-        for (int& r : Game.RippleRadius) r = 0;
-        BuildFont();
-        BuildArenaTable();
-        for (uint32_t& slot : TextureSlots) slot = gltest::SolidTexture(255, 255, 255);
-        LoadTestMesh();
     }
 
     Frame Render() {
@@ -103,12 +81,7 @@ protected:
     // A text alone, drawn by a printer at a text-grid point in the page colour, as a reference for
     // what a page shows there.
     Frame TextAlone(float x, float y, void (*printer)(const char*), const char* text) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 20, 0, 20, -90, 90);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gltest::ClearToTextGrid();
         glTranslatef(x, y, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisable(GL_BLEND);
