@@ -496,28 +496,30 @@ void ReadSettings() {
     ApplyArenaFallbacks();
 }
 
-bool WriteOptionSettings() {
+bool WriteSettingsEntries(const std::vector<ProfileEntry>& entries) {
     if (SettingsPath.empty()) SettingsPath = SettingsPathFor(ExecutablePath());
     if (!SettingsWritable) return false;
-    const std::vector<ProfileEntry> entries = {
+    std::string text;
+    bool missing = false;
+    if (!ReadProfileFile(SettingsPath, text, false, &missing)) return false;
+    // The first write of a file keeps the values the start file gave this run (the keys this write
+    // leaves alone would otherwise fall back to the defaults at the next start). A start file that
+    // cannot be read gives an empty one, as in reading.
+    if (missing && !SettingsStartPath.empty()) ReadProfileFile(SettingsStartPath, text, false);
+    if (!EditProfileText(text, entries)) return false;
+    // The player's own folders are made only for a write that can go ahead, and for the player alone.
+    if (missing && SettingsInHome && !MakeFolders(FolderOf(SettingsPath), 0700)) return false;
+    return ReplaceWholeFile(SettingsPath, text);
+}
+
+bool WriteOptionSettings() {
+    return WriteSettingsEntries({
         {"Display", "X", std::to_string(Settings.ScreenWidth)},
         {"Display", "Y", std::to_string(Settings.ScreenHeight)},
         {"Display", "Bit", std::to_string(Settings.ColourDepth)},
         {"Game", "CAMERA", Settings.FirstPerson ? "1" : "0"},
         {"Game", "SOUND", Settings.SoundOn ? "1" : "0"},
-    };
-    std::string text;
-    bool missing = false;
-    if (!ReadProfileFile(SettingsPath, text, false, &missing)) return false;
-    // The first write in the player's home makes the folders, and the keys the game does not write
-    // (MODE, the arena) keep the values the start file gave this run instead of falling back to the
-    // defaults at the next start. A start file that cannot be read gives an empty one, as in reading.
-    if (missing && SettingsInHome && !MakeFolders(FolderOf(SettingsPath), 0700)) return false;
-    if (missing && !SettingsStartPath.empty()) ReadProfileFile(SettingsStartPath, text, false);
-    return EditProfileText(text, entries) && ReplaceWholeFile(SettingsPath, text);
+    });
 }
 
-bool WriteDisplayModeSetting() {
-    if (SettingsPath.empty()) SettingsPath = SettingsPathFor(ExecutablePath());
-    return WriteProfileStrings(SettingsPath, {{"Display", "MODE", Settings.FullScreen ? "1" : "0"}});
-}
+bool WriteDisplayModeSetting() { return WriteSettingsEntries({{"Display", "MODE", Settings.FullScreen ? "1" : "0"}}); }
