@@ -73,18 +73,19 @@ void MakeVoices(SoundChannel& channel, float gain, bool positional) {
     }
 }
 
-// A voice that is not sounding, else one silenced by a fade, else the one that started first.
+// A voice that is not sounding, else the one that started first. A fade silences every voice
+// sounding on its channel, so a voice silenced by a fade started before any that is still heard: the
+// first started is a silent one whenever there is one.
 Voice* TakeVoice(SoundChannel& channel) {
-    Voice *oldest = nullptr, *faded = nullptr;
+    Voice* oldest = nullptr;
     for (int i = 0; i < channel.Count; ++i) {
         Voice& voice = channel.Voices[i];
         ALint state = AL_STOPPED;
         alGetSourcei(voice.Source, AL_SOURCE_STATE, &state);
         if (state != AL_PLAYING && state != AL_PAUSED) return &voice;
-        if (voice.Fading && (!faded || voice.Started < faded->Started)) faded = &voice;
         if (!oldest || voice.Started < oldest->Started) oldest = &voice;
     }
-    return faded ? faded : oldest;
+    return oldest;
 }
 
 void PlayOn(SoundChannel& channel, ALuint buffer) {
