@@ -199,12 +199,12 @@ DeviceOpening* Opening = nullptr;  // never freed: its thread is joined by InitA
 AudioDeviceOpener DeviceOpener = nullptr;  // null: the system's default output
 
 void OpenDevice(OpenedDevice& opened) {
-    std::vector<ALCint> attributes;
-    opened.Device = DeviceOpener ? DeviceOpener(attributes) : alcOpenDevice(nullptr);
-    if (!opened.Device) return;
     // The game sends nothing to effect slots; voices without sends take 0.75 MB less. The mixer
     // ramps a change of gain over one update: 100 updates a second make a stop's fade 10 ms.
-    attributes.insert(attributes.end(), {ALC_MAX_AUXILIARY_SENDS, 0, ALC_REFRESH, StopFadeUpdatesPerSecond, 0});
+    std::vector<ALCint> attributes = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_REFRESH, StopFadeUpdatesPerSecond};
+    opened.Device = DeviceOpener ? DeviceOpener(attributes) : alcOpenDevice(nullptr);
+    if (!opened.Device) return;
+    attributes.push_back(0);
     opened.Context = alcCreateContext(opened.Device, attributes.data());
     opened.Current = opened.Context && alcMakeContextCurrent(opened.Context);
 }
