@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <system_error>
@@ -269,17 +270,10 @@ void ApplyArenaFallbacks() {
     if (!(Settings.TickInterval >= 0)) Settings.TickInterval = defaults.TickInterval;
 }
 
-bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
-
 // folder + "/" + name, with no doubled slash whatever the folder ends in ("/" included).
 std::string JoinPath(std::string folder, const std::string& name) {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     return folder + "/" + name;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 }  // namespace
@@ -289,9 +283,9 @@ SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
     place.Path = facts.BesidePath;
     if (!facts.HomeOnly && (facts.BesideExists ? facts.BesideWritable : facts.FolderWritable)) return place;
     std::string config;
-    if (IsAbsolute(facts.ConfigHome))
+    if (std::filesystem::path(facts.ConfigHome).is_absolute())
         config = facts.ConfigHome;
-    else if (IsAbsolute(facts.Home))
+    else if (std::filesystem::path(facts.Home).is_absolute())
         config = JoinPath(facts.Home, ".config");
     if (config.empty()) {
         // Nowhere of the player's own: the file beside the executable is read, and a write names it.
@@ -508,7 +502,8 @@ bool WriteSettingsEntries(const std::vector<ProfileEntry>& entries) {
     if (missing && !SettingsStartPath.empty()) ReadProfileFile(SettingsStartPath, text, false);
     if (!EditProfileText(text, entries)) return false;
     // The player's own folders are made only for a write that can go ahead, and for the player alone.
-    if (missing && SettingsInHome && !MakeFolders(FolderOf(SettingsPath), 0700)) return false;
+    if (missing && SettingsInHome && !MakeFolders(std::filesystem::path(SettingsPath).parent_path().string(), 0700))
+        return false;
     return ReplaceWholeFile(SettingsPath, text);
 }
 

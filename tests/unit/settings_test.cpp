@@ -972,6 +972,36 @@ TEST_F(SettingsFile, AWriterRemovesOnlyTheStaleTemporariesOfDeadWriters) {
     EXPECT_EQ(TextOf(Dir / "elsewhere" / "precious"), "keep");
 }
 
+TEST_F(SettingsFile, MakeFoldersMakesEachMissingFolderWithItsMode) {
+    std::ofstream(Dir / "plain") << "a file";
+    struct Case {
+        std::string Folder;
+        bool Made;
+        std::vector<const char*> Check;  // folders under Dir that must then be there with mode 0700
+    };
+    const std::string base = Dir.string();
+    const Case cases[] = {
+        {base + "/a/b/c", true, {"a", "a/b", "a/b/c"}},
+        {base + "/d/e//", true, {"d", "d/e"}},
+        {base + "//f//g", true, {"f", "f/g"}},
+        {base, true, {}},  // there already: left as it is
+        {base + "/plain", false, {}},
+        {base + "/plain/h", false, {}},
+        {"/", true, {}},
+        {"", true, {}},  // the working folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        EXPECT_EQ(MakeFolders(c.Folder, 0700), c.Made);
+        for (const char* folder : c.Check) {
+            EXPECT_TRUE(fs::is_directory(Dir / folder)) << folder;
+            EXPECT_EQ(ModeOf(Dir / folder), 0700u) << folder;
+        }
+    }
+    EXPECT_TRUE(fs::is_regular_file(Dir / "plain"));
+    EXPECT_NE(ModeOf(Dir), 0700u);
+}
+
 TEST(ProfileNumbers, IntegersAndFloats) {
     const std::pair<const char*, long> integers[] = {
         {"0", 0}, {"-2147483648", -2147483647L - 1}, {"2147483647", 2147483647L}, {"007", 7},
