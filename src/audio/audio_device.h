@@ -8,7 +8,8 @@
 #include <vector>
 
 // Opens a device and adds the context attributes it needs (a loopback device's format, pairs
-// without the closing zero); null when there is none.
+// without the closing zero) to the game's own, which it is handed and may read; null when there is
+// none.
 using AudioDeviceOpener = ALCdevice* (*)(std::vector<ALCint>& contextAttributes);
 
 // The opener of the next device opening; null (the default) opens the system's default output.

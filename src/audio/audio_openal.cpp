@@ -73,18 +73,19 @@ void MakeVoices(SoundChannel& channel, float gain, bool positional) {
     }
 }
 
-// A voice that is not sounding, else one silenced by a fade, else the one that started first.
+// A voice that is not sounding, else the one that started first. A fade silences every voice
+// sounding on its channel, so a voice silenced by a fade started before any that is still heard: the
+// first started is a silent one whenever there is one.
 Voice* TakeVoice(SoundChannel& channel) {
-    Voice *oldest = nullptr, *faded = nullptr;
+    Voice* oldest = nullptr;
     for (int i = 0; i < channel.Count; ++i) {
         Voice& voice = channel.Voices[i];
         ALint state = AL_STOPPED;
         alGetSourcei(voice.Source, AL_SOURCE_STATE, &state);
         if (state != AL_PLAYING && state != AL_PAUSED) return &voice;
-        if (voice.Fading && (!faded || voice.Started < faded->Started)) faded = &voice;
         if (!oldest || voice.Started < oldest->Started) oldest = &voice;
     }
-    return faded ? faded : oldest;
+    return oldest;
 }
 
 void PlayOn(SoundChannel& channel, ALuint buffer) {
@@ -198,12 +199,12 @@ DeviceOpening* Opening = nullptr;  // never freed: its thread is joined by InitA
 AudioDeviceOpener DeviceOpener = nullptr;  // null: the system's default output
 
 void OpenDevice(OpenedDevice& opened) {
-    std::vector<ALCint> attributes;
-    opened.Device = DeviceOpener ? DeviceOpener(attributes) : alcOpenDevice(nullptr);
-    if (!opened.Device) return;
     // The game sends nothing to effect slots; voices without sends take 0.75 MB less. The mixer
     // ramps a change of gain over one update: 100 updates a second make a stop's fade 10 ms.
-    attributes.insert(attributes.end(), {ALC_MAX_AUXILIARY_SENDS, 0, ALC_REFRESH, StopFadeUpdatesPerSecond, 0});
+    std::vector<ALCint> attributes = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_REFRESH, StopFadeUpdatesPerSecond};
+    opened.Device = DeviceOpener ? DeviceOpener(attributes) : alcOpenDevice(nullptr);
+    if (!opened.Device) return;
+    attributes.push_back(0);
     opened.Context = alcCreateContext(opened.Device, attributes.data());
     opened.Current = opened.Context && alcMakeContextCurrent(opened.Context);
 }

@@ -87,7 +87,7 @@ void CentreCursor() {
 }
 
 bool AsyncKeyDown(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 && NullPlatform.AsyncKeys[virtualKey]; }
-std::string ExecutablePath() { return "quorvane"; }
+std::string ExecutablePath() { return NullPlatform.ExecutablePath; }
 bool GamepadConnected() { return NullPlatform.PadConnected; }
 void SignalImpact(ImpactKind kind) { NullPlatform.Impacts.push_back(kind); }
 

@@ -52,6 +52,8 @@ struct NullPlatformState {
     // Message boxes shown ("caption: text") and the answer every box gets.
     std::vector<std::string> MessageBoxes;
     int MessageBoxAnswer = IDOK;
+
+    std::string ExecutablePath = "quorvane";  // what ExecutablePath gives: where the settings are looked for
 };
 extern NullPlatformState NullPlatform;
 

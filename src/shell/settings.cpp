@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <system_error>
@@ -269,17 +270,10 @@ void ApplyArenaFallbacks() {
     if (!(Settings.TickInterval >= 0)) Settings.TickInterval = defaults.TickInterval;
 }
 
-bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
-
 // folder + "/" + name, with no doubled slash whatever the folder ends in ("/" included).
 std::string JoinPath(std::string folder, const std::string& name) {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     return folder + "/" + name;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 }  // namespace
@@ -289,9 +283,9 @@ SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
     place.Path = facts.BesidePath;
     if (!facts.HomeOnly && (facts.BesideExists ? facts.BesideWritable : facts.FolderWritable)) return place;
     std::string config;
-    if (IsAbsolute(facts.ConfigHome))
+    if (std::filesystem::path(facts.ConfigHome).is_absolute())
         config = facts.ConfigHome;
-    else if (IsAbsolute(facts.Home))
+    else if (std::filesystem::path(facts.Home).is_absolute())
         config = JoinPath(facts.Home, ".config");
     if (config.empty()) {
         // Nowhere of the player's own: the file beside the executable is read, and a write names it.
@@ -496,28 +490,31 @@ void ReadSettings() {
     ApplyArenaFallbacks();
 }
 
-bool WriteOptionSettings() {
+bool WriteSettingsEntries(const std::vector<ProfileEntry>& entries) {
     if (SettingsPath.empty()) SettingsPath = SettingsPathFor(ExecutablePath());
     if (!SettingsWritable) return false;
-    const std::vector<ProfileEntry> entries = {
+    std::string text;
+    bool missing = false;
+    if (!ReadProfileFile(SettingsPath, text, false, &missing)) return false;
+    // The first write of a file keeps the values the start file gave this run (the keys this write
+    // leaves alone would otherwise fall back to the defaults at the next start). A start file that
+    // cannot be read gives an empty one, as in reading.
+    if (missing && !SettingsStartPath.empty()) ReadProfileFile(SettingsStartPath, text, false);
+    if (!EditProfileText(text, entries)) return false;
+    // The player's own folders are made only for a write that can go ahead, and for the player alone.
+    if (missing && SettingsInHome && !MakeFolders(std::filesystem::path(SettingsPath).parent_path().string(), 0700))
+        return false;
+    return ReplaceWholeFile(SettingsPath, text);
+}
+
+bool WriteOptionSettings() {
+    return WriteSettingsEntries({
         {"Display", "X", std::to_string(Settings.ScreenWidth)},
         {"Display", "Y", std::to_string(Settings.ScreenHeight)},
         {"Display", "Bit", std::to_string(Settings.ColourDepth)},
         {"Game", "CAMERA", Settings.FirstPerson ? "1" : "0"},
         {"Game", "SOUND", Settings.SoundOn ? "1" : "0"},
-    };
-    std::string text;
-    bool missing = false;
-    if (!ReadProfileFile(SettingsPath, text, false, &missing)) return false;
-    // The first write in the player's home makes the folders, and the keys the game does not write
-    // (MODE, the arena) keep the values the start file gave this run instead of falling back to the
-    // defaults at the next start. A start file that cannot be read gives an empty one, as in reading.
-    if (missing && SettingsInHome && !MakeFolders(FolderOf(SettingsPath), 0700)) return false;
-    if (missing && !SettingsStartPath.empty()) ReadProfileFile(SettingsStartPath, text, false);
-    return EditProfileText(text, entries) && ReplaceWholeFile(SettingsPath, text);
+    });
 }
 
-bool WriteDisplayModeSetting() {
-    if (SettingsPath.empty()) SettingsPath = SettingsPathFor(ExecutablePath());
-    return WriteProfileStrings(SettingsPath, {{"Display", "MODE", Settings.FullScreen ? "1" : "0"}});
-}
+bool WriteDisplayModeSetting() { return WriteSettingsEntries({{"Display", "MODE", Settings.FullScreen ? "1" : "0"}}); }

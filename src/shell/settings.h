@@ -1,5 +1,5 @@
 // The settings file: where it lives (beside the executable, or in the player's home when the game
-// folder is read-only), reading every key at start, writing the five option keys.
+// folder is read-only), reading every key at start, and the one writer every write goes through.
 #pragma once
 
 #include <cstddef>
@@ -77,14 +77,25 @@ std::string SettingsPathFor(const std::string& executablePath);
 // standard error). Called once by the entry before the window opens.
 void ReadSettings();
 
-// Writes X, Y, Bit, CAMERA and SOUND from Settings in one replacement of the file. The first write of
-// a file in the player's home makes its folders (mode 0700) and starts from SettingsStartPath's text.
-// False when the file could not be written; it is then left as it was. Called by the options screen
-// after the window has been re-created.
+// One key to write: its section, its name and its value.
+struct ProfileEntry {
+    std::string Section, Key, Value;
+};
+
+// The one writer of the settings file: every write of the game goes through it. Writes the entries
+// (as WriteProfileStrings) into SettingsPath in one replacement of the file. Nothing is tried when
+// SettingsWritable is false. The first write of a file starts from SettingsStartPath's text, and in
+// the player's home makes its missing folders (mode 0700). False when the file could not be
+// written; it is then left as it was. Called by the two writers below and by any page with keys of
+// its own.
+bool WriteSettingsEntries(const std::vector<ProfileEntry>& entries);
+
+// Writes X, Y, Bit, CAMERA and SOUND from Settings through WriteSettingsEntries. Called by the
+// options screen after the window has been re-created.
 bool WriteOptionSettings();
 
-// Writes MODE from Settings.FullScreen the same way, every other key left as it is. Called after
-// Alt+Enter has switched between full-screen and a window.
+// Writes MODE from Settings.FullScreen through WriteSettingsEntries, every other key left as it is.
+// Called after Alt+Enter has switched between full-screen and a window.
 bool WriteDisplayModeSetting();
 
 // The largest settings file that is read or rewritten. The game writes about a hundred bytes and a
@@ -98,11 +109,6 @@ bool ReadProfileString(const std::string& path, const std::string& section, cons
                        std::string& value);
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value);
-
-// One key to write: its section, its name and its value.
-struct ProfileEntry {
-    std::string Section, Key, Value;
-};
 
 // Writes the entries in order, each by the rules of one write (its line replaced, or added after the
 // last entry of its section, or its section added at the end), reading the file once and replacing it

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "shell/platform.h"
 #include "shell/settings.h"
@@ -27,9 +28,8 @@ void LocateSettingsFile(bool homeOnly) {
     struct stat info;
     facts.BesideExists = stat(facts.BesidePath.c_str(), &info) == 0;
     facts.BesideWritable = facts.BesideExists && MayWrite(facts.BesidePath, W_OK);
-    size_t slash = facts.BesidePath.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : facts.BesidePath.substr(0, slash);
-    facts.FolderWritable = MayWrite(folder, W_OK | X_OK);
+    const std::filesystem::path folder = std::filesystem::path(facts.BesidePath).parent_path();
+    facts.FolderWritable = MayWrite(folder.empty() ? "." : folder.string(), W_OK | X_OK);
     facts.HomeOnly = homeOnly;
     facts.ConfigHome = Variable("XDG_CONFIG_HOME");
     facts.Home = Variable("HOME");

@@ -20,7 +20,8 @@ bool ReplaceWholeFile(const std::string& path, const std::string& text);
 // are never followed.
 
 // Makes the folder, and each missing folder above it, with the given mode; folders that exist are
-// left as they are. False when a part of the path is no folder or cannot be made.
+// left as they are, and an empty name is the working folder. False when a part of the path is no
+// folder or cannot be made.
 bool MakeFolders(const std::string& folder, unsigned mode);
 
 // Makes a write beyond the file size limit (ulimit -f) fail like a full disk instead of ending the

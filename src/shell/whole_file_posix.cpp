@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <vector>
 
 void (*BeforeWholeFileRename)(const std::string& temporaryPath) = nullptr;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Closes the descriptor it holds when it goes out of scope.
 struct Descriptor {
@@ -44,10 +47,10 @@ bool WriteAt(int fd, const char* data, size_t size, off_t offset) {
     return true;
 }
 
-// The folder part of a path, with its slash ("" for a bare name, which lives in the working folder).
-std::string FolderPrefix(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+// The folder a file is in, as open takes it: "." for a bare name, which lives in the working folder.
+std::string FolderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
 }
 
 // Follows symbolic links at the end of the path, so that the new text replaces what the link points
@@ -67,16 +70,14 @@ bool FollowLinks(std::string path, std::string& target) {
         ssize_t length = readlink(path.c_str(), &link[0], link.size());
         if (length <= 0 || static_cast<size_t>(length) >= link.size()) return false;
         link.resize(static_cast<size_t>(length));
-        path = link[0] == '/' ? link : FolderPrefix(path) + link;
+        path = (fs::path(path).parent_path() / link).string();  // an absolute link replaces the whole
     }
     return false;  // a loop of links
 }
 
 // The name a writer of target gives its temporary files, up to the number that tells them apart.
 std::string TemporaryStem(const std::string& target, pid_t pid) {
-    size_t slash = target.rfind('/');
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return "." + name + ".new-" + std::to_string(pid) + "-";
+    return "." + fs::path(target).filename().string() + ".new-" + std::to_string(pid) + "-";
 }
 
 // A decimal number as a writer prints one: digits, no leading zero unless it is "0".
@@ -107,8 +108,7 @@ pid_t WriterOf(const std::string& entry, const std::string& target) {
 // that cannot be signalled but exists (EPERM) still runs; a reused id keeps a file that later writers
 // remove once that process has ended.
 void RemoveStaleTemporaries(const std::string& target) {
-    std::string folder = FolderPrefix(target);
-    int folderFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int folderFd = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return;
     DIR* listing = fdopendir(folderFd);
     if (!listing) {
@@ -132,7 +132,7 @@ void RemoveStaleTemporaries(const std::string& target) {
 // Creates a new, empty file beside target whose name no other writer uses; -1 with errno set when
 // the folder takes no new file.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& temporary) {
-    std::string stem = FolderPrefix(target) + TemporaryStem(target, getpid());
+    const std::string stem = (fs::path(target).parent_path() / TemporaryStem(target, getpid())).string();
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = stem + std::to_string(counter++);
@@ -145,8 +145,7 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempora
 // Makes the rename itself survive a power cut; some file systems cannot sync a folder, which costs
 // nothing but that guarantee.
 void SyncFolderOf(const std::string& target) {
-    std::string folder = FolderPrefix(target);
-    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
@@ -214,14 +213,13 @@ bool ReplaceWholeFile(const std::string& path, const std::string& text) {
 }
 
 bool MakeFolders(const std::string& folder, unsigned mode) {
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (path.empty()) return false;
+    fs::path path(folder);
+    if (!path.has_filename()) path = path.parent_path();  // "a/b/" names the folder a/b
+    if (path.empty()) return true;                        // the working folder
     struct stat info;
     if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
     if (errno != ENOENT) return false;
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), mode)) return false;
+    if (path.has_relative_path() && !MakeFolders(path.parent_path().string(), mode)) return false;
     if (mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return true;
     // Another writer may have made it meanwhile.
     return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

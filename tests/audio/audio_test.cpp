@@ -191,6 +191,7 @@ TEST(SoundMix, StopAllSoundsSilencesBothChannelsAndRestartCutsOnlyTheEffects) {
         PlayEffect(tone.c_str());
         PlayPositionalEffect(tone.c_str());
         WaitMs(250);
+        facts["stopAt"] = long(RenderedFrames());
         StopAllSounds();
         WaitMs(400);
         SetEffectPosition(10, 180);  // positional on the left, effects in the middle
@@ -208,6 +209,10 @@ TEST(SoundMix, StopAllSoundsSilencesBothChannelsAndRestartCutsOnlyTheEffects) {
     std::vector<Burst> bursts = FindBursts(run);
     ASSERT_EQ(bursts.size(), 3u);
     EXPECT_LT(bursts[0].Seconds(Rate), 0.5);  // cut well before its second
+    // Stopped with a fade of about 10 ms: neither cut at once, which clicks, nor drawn out.
+    const double fadeMs = 1000.0 * (double(bursts[0].End) - double(run.Facts["stopAt"])) / Rate;
+    EXPECT_GE(fadeMs, 5);
+    EXPECT_LE(fadeMs, 12);
     // After the restart the right channel (effects only) falls silent while the left goes on.
     const Burst& both = bursts[1];
     size_t tenth = Rate / 10;

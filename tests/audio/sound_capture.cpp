@@ -91,6 +91,7 @@ struct LoopbackMix {
     std::vector<float> Samples;
     long long ElapsedMs = 0;  // the test's clock
     size_t Frames = 0;        // rendered so far: ElapsedMs at 44.1 kHz
+    int Refresh = 0;          // mixer updates a second the game asked of its context; 0: none
 };
 LoopbackMix Loopback;
 const int LoopbackRate = 44100;
@@ -98,6 +99,10 @@ const int LoopbackRate = 44100;
 ALCdevice* OpenLoopback(std::vector<ALCint>& attributes) {
     ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!device) return nullptr;
+    // A loopback device mixes only what it is asked to and reports no refresh of its own: the game's
+    // request is read from the attributes its context is made with.
+    for (size_t i = 0; i + 1 < attributes.size(); i += 2)
+        if (attributes[i] == ALC_REFRESH) Loopback.Refresh = attributes[i + 1];
     const ALCint channels = Loopback.Channels == 4 ? ALC_QUAD_SOFT : ALC_STEREO_SOFT;
     attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, channels, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                          ALC_FREQUENCY, LoopbackRate, ALC_HRTF_SOFT, ALC_FALSE,
@@ -141,9 +146,11 @@ void WaitMs(int milliseconds) {
     }
     Loopback.ElapsedMs += milliseconds;
     const size_t due = size_t(Loopback.ElapsedMs * LoopbackRate / 1000);
-    // In updates of 10 ms at most, as the game asks of a device (ALC_REFRESH 100): the mixer
-    // ramps a change of gain over one update.
-    const size_t update = LoopbackRate / 100;
+    // In updates of the length the game asks of its device, as a sound card's driver mixes: the
+    // mixer ramps a change of gain over one update, so a stop's fade lasts one. A game that asks
+    // for none gets the mixer's own blocks.
+    const size_t update = Loopback.Refresh > 0 ? std::max<size_t>(1, size_t(LoopbackRate / Loopback.Refresh))
+                                               : due - Loopback.Frames;
     while (due > Loopback.Frames) {
         const size_t count = std::min(due - Loopback.Frames, update), at = Loopback.Samples.size();
         Loopback.Samples.resize(at + count * size_t(Loopback.Channels));

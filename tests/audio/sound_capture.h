@@ -29,8 +29,8 @@ enum class Driver { Loopback, LoopbackQuad, Wave, Null, Missing };
 ChildRun RunInChild(Driver driver, const std::function<void(std::map<std::string, long>& facts)>& body);
 
 // Lets the given time pass in the child: on a loopback device exactly that much of the mix is
-// rendered, whatever the machine does; otherwise (and before the device is open) it sleeps while
-// the driver mixes in real time.
+// rendered, whatever the machine does, in updates as many a second as the game asked of its
+// context; otherwise (and before the device is open) it sleeps while the driver mixes in real time.
 void WaitMs(int milliseconds);
 
 // How many frames of the mix a loopback child has rendered so far: where the next sound starts.

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -76,6 +78,17 @@ struct ChildLimits {
     bool Unprivileged = false;
 };
 
+// As root, becomes the user nobody, whom file and folder modes bind; anyone else already is bound.
+bool BecomeOrdinaryUser() {
+    if (geteuid() != 0) return true;
+    const passwd* nobody = getpwnam("nobody");
+    uid_t uid = nobody ? nobody->pw_uid : 65534;
+    gid_t gid = nobody ? nobody->pw_gid : 65534;
+    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+}
+
+bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
 // Runs body in a forked child and gives its wait status: exit 0 when body gave true, 1 when false.
 int RunInChild(const std::function<bool()>& body, ChildLimits limits = {}) {
     std::fflush(nullptr);
@@ -86,12 +99,7 @@ int RunInChild(const std::function<bool()>& body, ChildLimits limits = {}) {
             rlimit limit{static_cast<rlim_t>(limits.FileSizeLimit), static_cast<rlim_t>(limits.FileSizeLimit)};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
         }
-        if (limits.Unprivileged && geteuid() == 0) {
-            const passwd* nobody = getpwnam("nobody");
-            uid_t uid = nobody ? nobody->pw_uid : 65534;
-            gid_t gid = nobody ? nobody->pw_gid : 65534;
-            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(4);
-        }
+        if (limits.Unprivileged && !BecomeOrdinaryUser()) _exit(4);
         _exit(body() ? 0 : 1);
     }
     int status = -1;
@@ -99,7 +107,50 @@ int RunInChild(const std::function<bool()>& body, ChildLimits limits = {}) {
     return status;
 }
 
-bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+// Runs body in a forked child, as an ordinary user when asked, and gives the text it returned, or
+// "child failed" with its wait status.
+std::string ChildSays(const std::function<std::string()>& body, bool unprivileged = false) {
+    int channel[2];
+    if (pipe(channel) != 0) return "no pipe";
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (unprivileged && !BecomeOrdinaryUser()) _exit(4);
+        const std::string said = body();
+        for (size_t done = 0; done < said.size();) {
+            ssize_t written = write(channel[1], said.data() + done, said.size() - done);
+            if (written <= 0) _exit(5);
+            done += static_cast<size_t>(written);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        said.append(buffer, static_cast<size_t>(got));
+    }
+    close(channel[0]);
+    int status = -1;
+    waitpid(child, &status, 0);
+    return ExitedWith(status, 0) ? said : "child failed: " + std::to_string(status);
+}
+
+// The settings as a game started in the child's folder and environment finds them, the way main
+// places them: the executable in folder, HOME as given (unset when empty), XDG_CONFIG_HOME unset.
+void StartGameIn(const fs::path& folder, const std::string& home, bool packaged) {
+    ResetEverything();
+    NullPlatform.ExecutablePath = (folder / "quorvane").string();
+    unsetenv("XDG_CONFIG_HOME");
+    if (home.empty())
+        unsetenv("HOME");
+    else
+        setenv("HOME", home.c_str(), 1);
+    LocateSettingsFile(packaged);
+}
 
 TEST_F(SettingsFile, NoFileGivesEveryDefaultAndCreatesNothing) {
     ReadSettings();
@@ -687,6 +738,154 @@ TEST_F(SettingsFile, AHomeFileStartsFromTheFileBesideTheGame) {
     EXPECT_FALSE(fs::exists(Dir / "config"));
 }
 
+// What a game holds after reading or writing its settings, for comparing one start with the next.
+std::string SettingsSummary() {
+    return std::to_string(Settings.ScreenWidth) + "x" + std::to_string(Settings.ScreenHeight) + " mode " +
+           std::to_string(Settings.FullScreen) + " grid " + std::to_string(static_cast<int>(Settings.GridSize)) +
+           " camera " + std::to_string(Settings.FirstPerson) + " sound " + std::to_string(Settings.SoundOn);
+}
+
+// Every write the player can cause, started as main starts the game, in each place the settings can
+// live: beside a game the player may write to, in the home of a packaged game's player (with and
+// without the folder, with and without an administrator's file beside the game to start from), and
+// nowhere for a packaged game run by root without HOME.
+TEST_F(SettingsFile, EveryWriterFollowsThePlaceRules) {
+    const fs::path game = Dir / "game", home = Dir / "home", ours = home / ".config" / "quorvane";
+    const fs::path beside = game / "quorvane.INI", homeFile = ours / "quorvane.INI";
+    const std::string startText = "[Display]\nX=1024\nY=768\nMODE=0\n[Game]\nGridsize=80\n";
+    struct Writer {
+        const char* Name;
+        bool (*Write)();       // what the player chose, then the write
+        const char* FromNothing;  // what a file made without a start file holds
+        const char* FromStart;    // what it holds made from startText
+    };
+    const Writer writers[] = {
+        {"the options' Back", [] { ChooseNewOptions(); return WriteOptionSettings(); },
+         "[Display]\nX=800\nY=600\nBit=16\n[Game]\nCAMERA=1\nSOUND=0\n",
+         "[Display]\nX=800\nY=600\nMODE=0\nBit=16\n[Game]\nGridsize=80\nCAMERA=1\nSOUND=0\n"},
+        {"Alt+Enter", [] {
+             Settings.FullScreen = !Settings.FullScreen;
+             return WriteDisplayModeSetting();
+         },
+         "[Display]\nMODE=0\n", "[Display]\nX=1024\nY=768\nMODE=1\n[Game]\nGridsize=80\n"},
+    };
+    enum Where { Beside, InHome, Nowhere };
+    struct Case {
+        const char* What;
+        bool Packaged, HomeSet, FolderThere, StartFile;
+        Where Written;
+    };
+    const Case cases[] = {
+        {"beside a writable game, no file yet", false, true, false, false, Beside},
+        {"beside a writable game, its file there", false, true, false, true, Beside},
+        {"package, home folder missing, no start file", true, true, false, false, InHome},
+        {"package, home folder missing, a start file", true, true, false, true, InHome},
+        {"package, home folder there, no start file", true, true, true, false, InHome},
+        {"package, home folder there, a start file", true, true, true, true, InHome},
+        {"package run by root without HOME, a start file", true, false, false, true, Nowhere},
+        {"package run by root without HOME, no file", true, false, false, false, Nowhere},
+    };
+    for (const Writer& writer : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writer.Name) + ", " + c.What);
+            fs::remove_all(game);
+            fs::remove_all(home);
+            fs::create_directories(game);
+            fs::create_directories(home);
+            if (c.FolderThere) {
+                fs::create_directories(ours);
+                fs::permissions(ours.parent_path(), fs::perms(0755));
+                fs::permissions(ours, fs::perms(0755));
+            }
+            if (c.StartFile) std::ofstream(beside, std::ios::binary) << startText;
+            const std::string homeVariable = c.HomeSet ? home.string() : "";
+
+            const std::string said = ChildSays([&] {
+                StartGameIn(game, homeVariable, c.Packaged);
+                ReadSettings();
+                const bool written = writer.Write();
+                return std::string(written ? "written " : "refused ") + SettingsPath + ": " + SettingsSummary();
+            });
+            const std::string expected = c.StartFile ? writer.FromStart : writer.FromNothing;
+            const std::vector<std::string> besideNames =
+                c.StartFile || c.Written == Beside ? std::vector<std::string>{"quorvane.INI"} : std::vector<std::string>{};
+            EXPECT_EQ(NamesIn(game), besideNames);
+            if (c.Written != Beside && c.StartFile) {
+                EXPECT_EQ(TextOf(beside), startText);  // never written
+            }
+            if (c.Written == Nowhere) {
+                // The write is refused naming the file beside the game, which is left as it was.
+                EXPECT_EQ(said.substr(0, said.find(':')), "refused " + beside.string());
+                EXPECT_EQ(NamesIn(home), std::vector<std::string>{});
+                continue;
+            }
+            const fs::path written = c.Written == Beside ? beside : homeFile;
+            EXPECT_EQ(said.substr(0, said.find(':')), "written " + written.string());
+            if (!fs::exists(written)) continue;
+            EXPECT_EQ(TextOf(written), expected);
+            if (c.Written == Beside) {
+                EXPECT_FALSE(fs::exists(home / ".config"));
+            } else {
+                // The folders the write made are the player's alone; folders already there stay.
+                const unsigned made = c.FolderThere ? 0755u : 0700u;
+                EXPECT_EQ(ModeOf(ours.parent_path()), made);
+                EXPECT_EQ(ModeOf(ours), made);
+                EXPECT_EQ(NamesIn(ours), std::vector<std::string>{"quorvane.INI"});
+            }
+
+            // The next start finds what this one held when it wrote.
+            const std::string next = ChildSays([&] {
+                StartGameIn(game, homeVariable, c.Packaged);
+                ReadSettings();
+                return SettingsPath + ": " + SettingsSummary();
+            });
+            EXPECT_EQ(next, said.substr(said.find(' ') + 1));
+        }
+    }
+}
+
+// Whether the player may write beside the game is asked of the system as the player: root may
+// write anything, so the question runs as an ordinary user. A file that exists but is read-only
+// sends the settings home, with that file to start from.
+TEST_F(SettingsFile, TheGameFolderIsUsedOnlyWhereThePlayerMayWrite) {
+    const fs::path game = Dir / "game", beside = game / "quorvane.INI";
+    const std::string home = "/home/p", homeFile = "/home/p/.config/quorvane/quorvane.INI";
+    struct Case {
+        const char* What;
+        int FileMode;  // -1: no file
+        unsigned FolderMode;
+        bool InHome;
+    };
+    const Case cases[] = {
+        {"a read-only file in a writable folder", 0444, 0777, true},
+        {"a read-only file in a read-only folder", 0444, 0555, true},
+        {"a writable file in a read-only folder", 0666, 0555, false},
+        {"a writable file in a writable folder", 0666, 0777, false},
+        {"no file, a writable folder", -1, 0777, false},
+        {"no file, a read-only folder", -1, 0555, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (fs::exists(game)) fs::permissions(game, fs::perms::owner_all);
+        fs::remove_all(game);
+        fs::create_directories(game);
+        if (c.FileMode >= 0) {
+            std::ofstream(beside) << "[Display]\nX=800\n";
+            fs::permissions(beside, fs::perms(c.FileMode));
+        }
+        fs::permissions(game, fs::perms(c.FolderMode));
+        const std::string said = ChildSays(
+            [&] {
+                StartGameIn(game, home, false);
+                return SettingsPath + " from '" + SettingsStartPath + "'";
+            },
+            true);
+        const std::string start = c.InHome && c.FileMode >= 0 ? beside.string() : "";
+        EXPECT_EQ(said, (c.InHome ? homeFile : beside.string()) + " from '" + start + "'");
+    }
+    fs::permissions(game, fs::perms::owner_all);
+}
+
 // Under a file size limit of 0 (ulimit -f 0) the write fails as on a full disk instead of killing
 // the game: the old file stays whole and no temporary file is left.
 TEST_F(SettingsFile, AWriteOverTheFileSizeLimitFailsInsteadOfKilling) {
@@ -771,6 +970,36 @@ TEST_F(SettingsFile, AWriterRemovesOnlyTheStaleTemporariesOfDeadWriters) {
         }
     }
     EXPECT_EQ(TextOf(Dir / "elsewhere" / "precious"), "keep");
+}
+
+TEST_F(SettingsFile, MakeFoldersMakesEachMissingFolderWithItsMode) {
+    std::ofstream(Dir / "plain") << "a file";
+    struct Case {
+        std::string Folder;
+        bool Made;
+        std::vector<const char*> Check;  // folders under Dir that must then be there with mode 0700
+    };
+    const std::string base = Dir.string();
+    const Case cases[] = {
+        {base + "/a/b/c", true, {"a", "a/b", "a/b/c"}},
+        {base + "/d/e//", true, {"d", "d/e"}},
+        {base + "//f//g", true, {"f", "f/g"}},
+        {base, true, {}},  // there already: left as it is
+        {base + "/plain", false, {}},
+        {base + "/plain/h", false, {}},
+        {"/", true, {}},
+        {"", true, {}},  // the working folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        EXPECT_EQ(MakeFolders(c.Folder, 0700), c.Made);
+        for (const char* folder : c.Check) {
+            EXPECT_TRUE(fs::is_directory(Dir / folder)) << folder;
+            EXPECT_EQ(ModeOf(Dir / folder), 0700u) << folder;
+        }
+    }
+    EXPECT_TRUE(fs::is_regular_file(Dir / "plain"));
+    EXPECT_NE(ModeOf(Dir), 0700u);
 }
 
 TEST(ProfileNumbers, IntegersAndFloats) {
