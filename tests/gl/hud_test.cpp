@@ -258,24 +258,30 @@ TEST_F(HudTest, TheBarrierWarmsWhereThePlayerNearsIt) {
     Open(640, 480);
     Game.IntroClock = 301;
     const int level = static_cast<int>(200 / 255.0f * 200.0f);  // PulseLevel 200 at full fade: 156
+    // Gliding out at top speed from 30, at the default 32 steps a second: 19.25 from touching is
+    // 0.668 s away, a third of the way from the warning's start to red.
+    const int third = static_cast<int>(level * 2 * (1 - 19.25 / 0.9 / 32));
     struct Case {
-        float PlayerX;
+        float PlayerX, Speed;
         bool Hints;
         uint8_t BothInside;
         Rgb Near, Far;
     };
     const Case cases[] = {
-        {30, true, 1, {0, level, 0}, {0, level, 0}},                          // far: as ever
-        {45.25f, true, 1, {level, level, 0}, {0, level, 0}},                  // 4 from touching: amber
-        {47, true, 1, {level, static_cast<int>(level * 0.5625f), 0}, {0, level, 0}},
-        {49.25f, true, 1, {level, 0, 0}, {0, level, 0}},                      // touching: red
-        {47, false, 1, {0, level, 0}, {0, level, 0}},                         // HINTS=0: as ever
-        {49.5f, true, 0, {level, 0, 0}, {level, 0, 0}},                       // touched: all red
+        {30, 0, true, 1, {0, level, 0}, {0, level, 0}},                          // far: as ever
+        {45.25f, 0, true, 1, {level, level, 0}, {0, level, 0}},                  // 4 from touching: amber
+        {47, 0, true, 1, {level, static_cast<int>(level * 0.5625f), 0}, {0, level, 0}},
+        {49.25f, 0, true, 1, {level, 0, 0}, {0, level, 0}},                      // touching: red
+        {47, 0, false, 1, {0, level, 0}, {0, level, 0}},                         // HINTS=0: as ever
+        {49.5f, 0, true, 0, {level, 0, 0}, {level, 0, 0}},                       // touched: all red
+        {30, MaxSpeed, true, 1, {third, level, 0}, {0, level, 0}},              // far but fast
+        {30, -MaxSpeed, true, 1, {0, level, 0}, {0, level, 0}},                 // going away
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.PlayerX << (c.Hints ? " hints" : " bare"));
+        SCOPED_TRACE(testing::Message() << c.PlayerX << " at " << c.Speed << (c.Hints ? " hints" : " bare"));
         Settings.Hints = c.Hints;
         Game.Player.X = c.PlayerX;
+        Game.Player.Velocity.X = c.Speed;
         const WallColours wall = CaptureWall(c.BothInside);
         ASSERT_GT(wall.Vertices, 0);
         EXPECT_NEAR(wall.Near.r, c.Near.r, 1);
@@ -288,6 +294,7 @@ TEST_F(HudTest, TheBarrierWarmsWhereThePlayerNearsIt) {
     // On screen: the chase camera looking at the barrier ahead of a vehicle 4 from touching it.
     Game.GameState = Playing;
     Game.Player.X = 45.25f;
+    Game.Player.Velocity.X = 0;
     Game.Player.Heading = 0;
     Game.Computer.X = -30;
     Game.Computer.Z = 0;
