@@ -75,7 +75,7 @@ float BarrierWarmth(const BarrierWarning& warning, float cx, float cz, float gri
 
 // Game steps a second at a StepInterval: a step waits for the interval on the millisecond clock,
 // which moves in ticks of 1/64 s, so steps come every whole number of ticks (every second tick, 32
-// a second, at the default 0.019).
+// a second, at the default 0.019). A TIME of 0 steps in every frame; counted as every tick here.
 float GameStepsPerSecond(float stepInterval);
 
 // The height in pixels of one em of the corner texts and the hints in a view this many pixels high.
