@@ -154,10 +154,13 @@ void SetGreenOrRed(bool green, int level) {
 // Each column's warmth where the Player's vehicle nears the barrier; false when it is nowhere warm.
 // Column n stands on Rim[0], as the closing column does.
 bool WarnOfBarrier(int n, float* warmth) {
+    const BarrierWarning warning =
+        BarrierWarningFor(Game.Player, Settings.GridSize, GameStepsPerSecond(Settings.StepInterval));
+    if (warning.Near <= 0 && warning.Ahead <= 0) return false;
     bool warm = false;
     for (int j = 0; j <= n; ++j) {
         const ArenaPoint& p = ArenaTable[j < n ? j : 0].Rim;
-        warmth[j] = BarrierWarmth(Game.Player.X, Game.Player.Z, p.x, p.z, Settings.GridSize, n);
+        warmth[j] = BarrierWarmth(warning, p.x, p.z, Settings.GridSize, n);
         warm = warm || warmth[j] > 0;
     }
     return warm;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/font.h"
+#include "display/window.h"
 #include "game/game.h"
 #include "render/hud.h"
 #include "shell/platform.h"
@@ -168,11 +169,14 @@ void DrawDemoLayer() {
     EndLayer();
 }
 
-// The round screen's grid: 20 by 20 with y upwards, as its own texts use. The labels stand just
-// over the two lines at the left, dimmer than the counts, so as not to cover the lines; the result
-// lines below the rows.
+// The round screen's grid: 20 by 20 with y upwards over the centred 4:3 page, as its own texts use,
+// so that the additions keep their places and proportions beside the design's rows at any aspect.
+// The labels stand just over the two lines at the left, dimmer than the counts, so as not to cover
+// the lines; the result lines below the rows.
 void DrawRoundScreenLayer() {
     const int b = Level(Game.MenuBrightness), b2 = Level(Game.MenuBrightness * 0.5f);
+    glPushAttrib(GL_VIEWPORT_BIT);
+    SetPageViewport();
     BeginLayer(20, 20);
     Green(b2);
     Text(1, 16.15f, 1, PrintFaceOnLeft, MatchesLabel);
@@ -182,6 +186,7 @@ void DrawRoundScreenLayer() {
     if (!lines.Round.empty()) Text(10, 12.5f, Fitted(0.8f, lines.Round, 18), PrintFaceOnCentred, lines.Round);
     if (!lines.Match.empty()) Text(10, 11, Fitted(0.8f, lines.Match, 18), PrintFaceOnCentred, lines.Match);
     EndLayer();
+    glPopAttrib();
 }
 
 }  // namespace

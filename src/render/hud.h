@@ -52,14 +52,31 @@ struct OpponentArrow {
 OpponentArrow PlaceOpponentArrow(const Vehicle& player, const Vehicle& computer, bool firstPerson, int width,
                                  int height, float inset, float topBand);
 
-// Units from touching the barrier at which its warning starts (within a fifth of the arena's radius
-// on small arenas).
+// Units from touching the barrier at which its warning starts whatever the speed (within a fifth
+// of the arena's radius on small arenas).
 constexpr float BarrierWarningRange = 8.0f;
+// Seconds before the touch, on the vehicle's present course at its present speed, at which the
+// warning starts when that comes before BarrierWarningRange.
+constexpr float BarrierWarningTime = 1.0f;
 
-// How warm the barrier's column standing at rim point (cx, cz) is for the Player at (px, pz): 0 when
-// the vehicle is BarrierWarningRange or more from touching it, rising to 1 at the touch, greatest at
-// the point of the rim nearest the vehicle and gone a few columns away along the rim.
-float BarrierWarmth(float px, float pz, float cx, float cz, float gridSize, int divisions);
+// How near a vehicle is to touching the barrier, 0 (not yet warned) to 1 (touching): by distance,
+// at the point of the rim nearest it, and by the time its glide takes to the barrier, where its
+// course meets the rim. Angles in radians about the arena centre, anticlockwise from +x.
+struct BarrierWarning {
+    float Near = 0, NearAngle = 0;
+    float Ahead = 0, AheadAngle = 0;
+};
+// stepsPerSecond turns the vehicle's Velocity (units per game step) into time.
+BarrierWarning BarrierWarningFor(const Vehicle& vehicle, float gridSize, float stepsPerSecond);
+
+// How warm the barrier's column standing at rim point (cx, cz) is: the warning's nearness, greatest
+// at the warned point of the rim and gone a few columns away along it.
+float BarrierWarmth(const BarrierWarning& warning, float cx, float cz, float gridSize, int divisions);
+
+// Game steps a second at a StepInterval: a step waits for the interval on the millisecond clock,
+// which moves in ticks of 1/64 s, so steps come every whole number of ticks (every second tick, 32
+// a second, at the default 0.019). A TIME of 0 steps in every frame; counted as every tick here.
+float GameStepsPerSecond(float stepInterval);
 
 // The height in pixels of one em of the corner texts and the hints in a view this many pixels high.
 float HudTextSize(int height);

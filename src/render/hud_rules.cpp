@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "render/hud.h"
+#include "shell/platform.h"
 
 const char* const MatchesLabel = "Matches";
 const char* const RoundsLabel = "Rounds";
@@ -140,25 +141,57 @@ OpponentArrow PlaceOpponentArrow(const Vehicle& player, const Vehicle& computer,
     return arrow;
 }
 
-float BarrierWarmth(float px, float pz, float cx, float cz, float gridSize, int divisions) {
+BarrierWarning BarrierWarningFor(const Vehicle& vehicle, float gridSize, float stepsPerSecond) {
+    BarrierWarning warning;
+    const double radius = gridSize * 0.5;
+    if (!(radius > 0)) return warning;
+    // The barrier test touches when the vehicle's centre reaches this far from the arena centre.
+    const double reach = radius - BarrierDiameter * 0.5;
+    const double x = vehicle.X, z = vehicle.Z;
+    const double distance = std::sqrt(x * x + z * z);
+
+    const double range = std::min<double>(BarrierWarningRange, radius * 0.2);
+    warning.Near = static_cast<float>(std::clamp(1.0 - (reach - distance) / range, 0.0, 1.0));
+    warning.NearAngle = static_cast<float>(distance > 0 ? std::atan2(z, x) : 0.0);
+
+    // The glide is straight (friction takes 0.002 % of the speed a step): the first step count s
+    // at which |position + s x velocity| reaches the barrier's reach.
+    const double vx = vehicle.Velocity.X, vz = vehicle.Velocity.Z;
+    const double a = vx * vx + vz * vz, b = x * vx + z * vz, c = x * x + z * z - reach * reach;
+    if (!(a > 0) || !(stepsPerSecond > 0)) return warning;
+    if (c >= 0) {
+        // Touching already: the warning by distance says so in full.
+        warning.Ahead = warning.Near;
+        warning.AheadAngle = warning.NearAngle;
+        return warning;
+    }
+    const double steps = (-b + std::sqrt(b * b - a * c)) / a;
+    const double seconds = steps / stepsPerSecond;
+    warning.Ahead = static_cast<float>(std::clamp(1.0 - seconds / BarrierWarningTime, 0.0, 1.0));
+    warning.AheadAngle = static_cast<float>(std::atan2(z + steps * vz, x + steps * vx));
+    return warning;
+}
+
+float BarrierWarmth(const BarrierWarning& warning, float cx, float cz, float gridSize, int divisions) {
     const double radius = gridSize * 0.5;
     if (!(radius > 0) || divisions < 1) return 0;
-    const double range = std::min<double>(BarrierWarningRange, radius * 0.2);
-    const double distance = std::sqrt(static_cast<double>(px) * px + static_cast<double>(pz) * pz);
-    // The gap between the vehicle's circle and the barrier, as the barrier test measures it.
-    const double gap = radius - (distance + BarrierDiameter * 0.5);
-    const double closeness = std::clamp(1.0 - gap / range, 0.0, 1.0);
-    if (closeness <= 0) return 0;
-
-    // Along the rim from the point nearest the vehicle; the warmth reaches past the neighbouring
-    // columns whatever the spacing, so that the nearest stretch of wall always shows it.
-    const double nearest = distance > 0 ? std::atan2(pz, px) : 0.0;
-    double apart = std::fabs(std::atan2(cz, cx) - nearest);
-    if (apart > Pi) apart = 2 * Pi - apart;
+    // Along the rim from the warned point; the warmth reaches past the neighbouring columns whatever
+    // the spacing, so that the nearest stretch of wall always shows it.
+    const double column = std::atan2(cz, cx);
     const double spacing = 2 * Pi * radius / divisions;
     const double spread = std::max(12.0, 1.5 * spacing);
-    const double along = std::clamp(1.0 - apart * radius / spread, 0.0, 1.0);
-    return static_cast<float>(closeness * along);
+    auto along = [&](double angle) {
+        double apart = std::fabs(column - angle);
+        if (apart > Pi) apart = 2 * Pi - apart;
+        return std::clamp(1.0 - apart * radius / spread, 0.0, 1.0);
+    };
+    return static_cast<float>(
+        std::max(warning.Near * along(warning.NearAngle), warning.Ahead * along(warning.AheadAngle)));
+}
+
+float GameStepsPerSecond(float stepInterval) {
+    const double ticks = std::max(1.0, std::ceil(static_cast<double>(stepInterval) * ClockTicksPerSecond - 1e-9));
+    return static_cast<float>(ClockTicksPerSecond / ticks);
 }
 
 float HudTextSize(int height) { return std::max(12.0f, static_cast<float>(height) * 0.035f); }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "display/display_choice.h"
 #include "display/font.h"
 #include "display/textures.h"
 #include "game/game.h"
@@ -256,24 +258,30 @@ TEST_F(HudTest, TheBarrierWarmsWhereThePlayerNearsIt) {
     Open(640, 480);
     Game.IntroClock = 301;
     const int level = static_cast<int>(200 / 255.0f * 200.0f);  // PulseLevel 200 at full fade: 156
+    // Gliding out at top speed from 30, at the default 32 steps a second: 19.25 from touching is
+    // 0.668 s away, a third of the way from the warning's start to red.
+    const int third = static_cast<int>(level * 2 * (1 - 19.25 / 0.9 / 32));
     struct Case {
-        float PlayerX;
+        float PlayerX, Speed;
         bool Hints;
         uint8_t BothInside;
         Rgb Near, Far;
     };
     const Case cases[] = {
-        {30, true, 1, {0, level, 0}, {0, level, 0}},                          // far: as ever
-        {45.25f, true, 1, {level, level, 0}, {0, level, 0}},                  // 4 from touching: amber
-        {47, true, 1, {level, static_cast<int>(level * 0.5625f), 0}, {0, level, 0}},
-        {49.25f, true, 1, {level, 0, 0}, {0, level, 0}},                      // touching: red
-        {47, false, 1, {0, level, 0}, {0, level, 0}},                         // HINTS=0: as ever
-        {49.5f, true, 0, {level, 0, 0}, {level, 0, 0}},                       // touched: all red
+        {30, 0, true, 1, {0, level, 0}, {0, level, 0}},                          // far: as ever
+        {45.25f, 0, true, 1, {level, level, 0}, {0, level, 0}},                  // 4 from touching: amber
+        {47, 0, true, 1, {level, static_cast<int>(level * 0.5625f), 0}, {0, level, 0}},
+        {49.25f, 0, true, 1, {level, 0, 0}, {0, level, 0}},                      // touching: red
+        {47, 0, false, 1, {0, level, 0}, {0, level, 0}},                         // HINTS=0: as ever
+        {49.5f, 0, true, 0, {level, 0, 0}, {level, 0, 0}},                       // touched: all red
+        {30, MaxSpeed, true, 1, {third, level, 0}, {0, level, 0}},              // far but fast
+        {30, -MaxSpeed, true, 1, {0, level, 0}, {0, level, 0}},                 // going away
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.PlayerX << (c.Hints ? " hints" : " bare"));
+        SCOPED_TRACE(testing::Message() << c.PlayerX << " at " << c.Speed << (c.Hints ? " hints" : " bare"));
         Settings.Hints = c.Hints;
         Game.Player.X = c.PlayerX;
+        Game.Player.Velocity.X = c.Speed;
         const WallColours wall = CaptureWall(c.BothInside);
         ASSERT_GT(wall.Vertices, 0);
         EXPECT_NEAR(wall.Near.r, c.Near.r, 1);
@@ -286,6 +294,7 @@ TEST_F(HudTest, TheBarrierWarmsWhereThePlayerNearsIt) {
     // On screen: the chase camera looking at the barrier ahead of a vehicle 4 from touching it.
     Game.GameState = Playing;
     Game.Player.X = 45.25f;
+    Game.Player.Velocity.X = 0;
     Game.Player.Heading = 0;
     Game.Computer.X = -30;
     Game.Computer.Z = 0;
@@ -391,6 +400,108 @@ TEST_F(HudTest, RoundScreenLabelsTheRowsAndNamesTheWinners) {
             EXPECT_EQ(differences(hinted, alone(11, c.Match), matchLine), 0);
         } else {
             EXPECT_EQ(lit(hinted, matchLine), 0);
+        }
+    }
+}
+
+// The round screen's additions in the page's own grid (20 by 20, y upwards over the centred 4:3
+// page) at each aspect: against the page's two lines as the frame without them shows them, and the
+// same size in that grid as at 4:3, never stretched by the window's proportions.
+TEST_F(HudTest, RoundScreenAdditionsKeepToThePageAtEveryAspect) {
+    enum Item { Matches, Rounds, RoundLine, MatchLine, Items };
+    const char* const names[Items] = {"Matches", "Rounds", "round line", "match line"};
+    // The rows of the grid each item stands in: a label between its line and the row above, a result
+    // line around its baseline.
+    const double rows[Items][2] = {{16, 17}, {15, 16}, {12.3, 13.4}, {10.7, 11.8}};
+    struct Extent {
+        double Left = 1e9, Right = -1e9, Bottom = 1e9, Top = -1e9;
+        int Pixels = 0;
+        void Add(double x, double y) {
+            ++Pixels;
+            Left = std::min(Left, x);
+            Right = std::max(Right, x);
+            Bottom = std::min(Bottom, y);
+            Top = std::max(Top, y);
+        }
+    };
+    Extent reference[Items];
+    const int sizes[][2] = {{640, 480}, {1000, 800}, {1280, 720}, {1512, 648}};  // 4:3, 5:4, 16:9, 21:9
+    for (const auto& size : sizes) {
+        Open(size[0], size[1]);
+        if (HasFatalFailure()) return;
+        SCOPED_TRACE(testing::Message() << W << "x" << H);
+        Game.GameState = RoundScreen;
+        Game.LastRound = {3, true, false, 2, 1, PlayerWinsMatch};
+        const Frame bare = Render(false);
+        const Frame hinted = Render(true);
+
+        // Pixel centres in the page's grid; the page's rows from the top start below the black band.
+        const PageArea page = PageAreaIn(W, H);
+        const int pageTop = H - page.Y - page.Height;
+        auto gridX = [&](int x) { return (x + 0.5 - page.X) * 20.0 / page.Width; };
+        auto gridY = [&](int y) { return 20 - (y + 0.5 - pageTop) * 20.0 / page.Height; };
+        const double pixel = 20.0 / std::min(page.Width, page.Height);
+
+        // The page's lines: the only rows lit across most of the page, from x = 1 to 19 at y = 16 and 15,
+        // one or two rows of pixels each.
+        std::vector<double> lineRows;
+        int previous = -2;
+        for (int y = 0; y < H; ++y) {
+            int lit = 0, left = W, right = -1;
+            for (int x = 0; x < W; ++x)
+                if (Lit(bare.At(x, y))) {
+                    ++lit;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            if (lit < page.Width * 0.8) continue;
+            if (y == previous + 1) lineRows.back() = (lineRows.back() + gridY(y)) / 2;
+            else lineRows.push_back(gridY(y));
+            previous = y;
+            EXPECT_NEAR(gridX(left), 1, 2 * pixel);
+            EXPECT_NEAR(gridX(right), 19, 2 * pixel);
+        }
+        ASSERT_EQ(lineRows.size(), 2u);
+        EXPECT_NEAR(lineRows[0], 16, 2 * pixel);
+        EXPECT_NEAR(lineRows[1], 15, 2 * pixel);
+
+        // Every pixel that the additions change belongs to one of them, within the lines' span.
+        Extent extents[Items];
+        int elsewhere = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (Same(bare.At(x, y), hinted.At(x, y))) continue;
+                const double gx = gridX(x), gy = gridY(y);
+                int item = 0;
+                while (item < Items && !(gy > rows[item][0] && gy < rows[item][1])) ++item;
+                if (item == Items || gx < 1 - pixel || gx > 19 + pixel) {
+                    ++elsewhere;
+                    continue;
+                }
+                extents[item].Add(gx, gy);
+            }
+        EXPECT_EQ(elsewhere, 0);
+        for (int item = 0; item < Items; ++item) {
+            SCOPED_TRACE(names[item]);
+            const Extent& e = extents[item];
+            ASSERT_GT(e.Pixels, 50);
+            if (item == Matches || item == Rounds) {
+                // At the lines' left end, over its own line and under the header row, left of the counts.
+                EXPECT_NEAR(e.Left, 1, 0.15);
+                EXPECT_GT(e.Bottom, lineRows[item] + pixel);
+                EXPECT_LT(e.Right, 7);
+            } else {
+                EXPECT_NEAR((e.Left + e.Right) / 2, 10, 0.1) << "centred on the page";
+            }
+            // The page's own scale: the same place and size in the grid as at 4:3.
+            if (W * 3 == H * 4) {
+                reference[item] = e;
+                continue;
+            }
+            EXPECT_NEAR(e.Left, reference[item].Left, 3 * pixel);
+            EXPECT_NEAR(e.Right, reference[item].Right, 3 * pixel);
+            EXPECT_NEAR(e.Bottom, reference[item].Bottom, 3 * pixel);
+            EXPECT_NEAR(e.Top, reference[item].Top, 3 * pixel);
         }
     }
 }

@@ -37,6 +37,10 @@ TEST_F(HudRules, RoundScreenNamesTheWinnerOfEachRoundAndOfTheMatch) {
           {"You win the round", ""},
           {"You win the round", "You win the match, 2 rounds to 1"}}},
         {"BC", {{"You both touched the barrier", ""}, {"You win the round", "You win the match, 2 rounds to 1"}}},
+        {"CPB",
+         {{"You win the round", ""},
+          {"The computer wins the round", ""},
+          {"You both touched the barrier", "The match is drawn, 2 rounds each"}}},
         {"BBB",
          {{"You both touched the barrier", ""},
           {"You both touched the barrier", ""},
@@ -192,43 +196,169 @@ TEST(OpponentArrowPlace, NoViewNoArrow) {
     EXPECT_FALSE(PlaceOpponentArrow(player, computer, true, 100, 0, 4, 8).Shown);
 }
 
-TEST(BarrierWarning, WarmsTheNearestStretchAsThePlayerNearsIt) {
+// The warmth of column j of n on an arena of that size, for a vehicle at (x, z) with that velocity
+// in units per game step, at 32 steps a second.
+float ColumnWarmth(float x, float z, float vx, float vz, int j, float gridSize = 100, int n = 40,
+                   float stepsPerSecond = 32) {
+    Vehicle vehicle;
+    vehicle.X = x;
+    vehicle.Z = z;
+    vehicle.Velocity.X = vx;
+    vehicle.Velocity.Z = vz;
+    const double angle = j * 2 * Pi / n, radius = gridSize * 0.5;
+    return BarrierWarmth(BarrierWarningFor(vehicle, gridSize, stepsPerSecond), static_cast<float>(radius * std::cos(angle)),
+                         static_cast<float>(radius * std::sin(angle)), gridSize, n);
+}
+
+TEST(BarrierWarning, AtRestWarmsTheNearestStretchWithinEightUnits) {
     // Defaults: radius 50, 40 columns 9 degrees (7.85 units) apart; touching at 49.25 from the centre.
-    auto column = [](int j) { return std::make_pair(50 * std::cos(j * 9 * Pi / 180), 50 * std::sin(j * 9 * Pi / 180)); };
     struct Case {
-        float PlayerX, PlayerZ, GridSize;
+        float PlayerX, PlayerZ;
         int Column;
         float Warmth;
     };
     const double a355 = 355 * Pi / 180;
     const Case cases[] = {
-        {0, 0, 100, 0, 0},             // the centre
-        {30, 0, 100, 0, 0},            // far
-        {41.25f, 0, 100, 0, 0},        // exactly 8 from touching
-        {45.25f, 0, 100, 0, 0.5f},     // 4 from touching
-        {47, 0, 100, 0, 0.71875f},     // 2.25 from touching
-        {49.25f, 0, 100, 0, 1},        // touching
-        {49.25f, 0, 100, 1, 1 - 7.853982f / 12},
-        {49.25f, 0, 100, 39, 1 - 7.853982f / 12},
-        {49.25f, 0, 100, 2, 0},        // two columns away
-        {49.25f, 0, 100, 20, 0},       // across the arena
-        {static_cast<float>(47 * std::cos(a355)), static_cast<float>(47 * std::sin(a355)), 100, 0,
+        {0, 0, 0, 0},             // the centre
+        {30, 0, 0, 0},            // far
+        {41.25f, 0, 0, 0},        // exactly 8 from touching
+        {45.25f, 0, 0, 0.5f},     // 4 from touching
+        {47, 0, 0, 0.71875f},     // 2.25 from touching
+        {49.25f, 0, 0, 1},        // touching
+        {49.25f, 0, 1, 1 - 7.853982f / 12},
+        {49.25f, 0, 39, 1 - 7.853982f / 12},
+        {49.25f, 0, 2, 0},        // two columns away
+        {49.25f, 0, 20, 0},       // across the arena
+        {static_cast<float>(47 * std::cos(a355)), static_cast<float>(47 * std::sin(a355)), 0,
          0.71875f * (1 - 4.363323f / 12)},  // across the angle 0 line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.PlayerX << "," << c.PlayerZ << " column " << c.Column);
-        auto [cx, cz] = column(c.Column);
-        EXPECT_NEAR(BarrierWarmth(c.PlayerX, c.PlayerZ, static_cast<float>(cx), static_cast<float>(cz), c.GridSize, 40),
-                    c.Warmth, 1e-4);
+        EXPECT_NEAR(ColumnWarmth(c.PlayerX, c.PlayerZ, 0, 0, c.Column), c.Warmth, 1e-4);
     }
     // A small arena warns within a fifth of its radius; coarse columns still warm the nearest two.
-    EXPECT_EQ(BarrierWarmth(5, 0, 10, 0, 20, 40), 0);
-    EXPECT_NEAR(BarrierWarmth(8.5f, 0, 10, 0, 20, 40), 0.625, 1e-4);
+    EXPECT_EQ(ColumnWarmth(5, 0, 0, 0, 0, 20), 0);
+    EXPECT_NEAR(ColumnWarmth(8.5f, 0, 0, 0, 0, 20), 0.625, 1e-4);
     const double half = 18 * Pi / 180;  // halfway between two of 10 columns
-    EXPECT_GT(BarrierWarmth(static_cast<float>(49 * std::cos(half)), static_cast<float>(49 * std::sin(half)), 50, 0,
-                            100, 10),
+    EXPECT_GT(ColumnWarmth(static_cast<float>(49 * std::cos(half)), static_cast<float>(49 * std::sin(half)), 0, 0, 0,
+                           100, 10),
               0.2f);
-    EXPECT_EQ(BarrierWarmth(49, 0, 50, 0, 0, 40), 0) << "no arena";
+    EXPECT_EQ(ColumnWarmth(49, 0, 0, 0, 0, 0), 0) << "no arena";
+    EXPECT_EQ(ColumnWarmth(49, 0, 0.9f, 0, 0, 0), 0) << "no arena, moving";
+}
+
+// Vehicles gliding on the default arena by the game's own motion, until the barrier test finds them
+// outside: the warning comes about a second before the touch at speed, and never later than 8 units
+// from it, with the stretch where the vehicle is going warmest.
+TEST(BarrierWarning, InMotionWarmsAboutASecondBeforeTheTouch) {
+    struct Case {
+        const char* What;
+        float X, Z, Speed, Heading;  // units per step, degrees
+        bool TimeFirst;              // the second comes before the 8 units
+    };
+    const Case cases[] = {
+        {"top speed straight in", 0, 0, MaxSpeed, 0, true},
+        {"top speed at 30 degrees", -10, 5, MaxSpeed, 30, true},
+        {"sliding along at top speed", 0, -40, MaxSpeed, 0, true},
+        {"half speed straight in", 0, 0, MaxSpeed * 0.5f, 200, true},
+        {"sliding along at half speed", 0, -40, MaxSpeed * 0.5f, 0, false},
+        {"slowly straight in", 30, 0, 0.1f, 0, false},
+    };
+    const float stepsPerSecond = 32, grid = 100;
+    const int n = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Vehicle v;
+        v.X = c.X;
+        v.Z = c.Z;
+        v.Heading = c.Heading;
+        v.Velocity.X = static_cast<float>(c.Speed * std::cos(c.Heading * Pi / 180));
+        v.Velocity.Z = static_cast<float>(c.Speed * std::sin(c.Heading * Pi / 180));
+        int step = 0, firstWarm = -1;
+        float gapAtFirstWarm = 0;
+        BarrierWarning beforeTouch;
+        double warmestAngle = 0;
+        for (; step < 2000 && !VehicleOutside(v.X, v.Z, 0, 0, BarrierDiameter, grid); ++step) {
+            const BarrierWarning warning = BarrierWarningFor(v, grid, stepsPerSecond);
+            float warmest = 0;
+            for (int j = 0; j < n; ++j) {
+                const double a = j * 2 * Pi / n;
+                const float w = BarrierWarmth(warning, static_cast<float>(50 * std::cos(a)),
+                                              static_cast<float>(50 * std::sin(a)), grid, n);
+                if (w > warmest) {
+                    warmest = w;
+                    warmestAngle = a;
+                }
+            }
+            const float gap = 49.25f - std::hypot(v.X, v.Z);
+            if (warmest > 0 && firstWarm < 0) {
+                firstWarm = step;
+                gapAtFirstWarm = gap;
+            }
+            if (gap <= 8) {
+                EXPECT_GT(warmest, 0) << "within 8 units at step " << step;
+            }
+            beforeTouch = warning;
+            StepVehicle(v, false, false);
+        }
+        ASSERT_LT(step, 2000) << "the vehicle reaches the barrier";
+        ASSERT_GE(firstWarm, 0);
+        const double secondsBefore = (step - firstWarm) / stepsPerSecond;
+        if (c.TimeFirst) {
+            EXPECT_GT(gapAtFirstWarm, 8);
+            EXPECT_GE(secondsBefore, 0.95);
+            EXPECT_LE(secondsBefore, 1.05);
+        } else {
+            EXPECT_NEAR(gapAtFirstWarm, 8, c.Speed);
+        }
+        // Just before the touch the wall where it touches is nearly red, and the warmest column is
+        // within a column of it.
+        const double touch = std::atan2(v.Z, v.X);
+        EXPECT_GT(BarrierWarmth(beforeTouch, static_cast<float>(50 * std::cos(touch)),
+                                static_cast<float>(50 * std::sin(touch)), grid, n),
+                  0.9f);
+        EXPECT_LE(std::fabs(std::remainder(warmestAngle - touch, 2 * Pi)), 2 * Pi / n);
+    }
+}
+
+TEST(BarrierWarning, MovingAwayStillWarnsByDistanceOnly) {
+    // 4 from touching at +x, gliding to -x at top speed: the near stretch as at rest, the far side cold.
+    EXPECT_NEAR(ColumnWarmth(45.25f, 0, -MaxSpeed, 0, 0), 0.5f, 1e-4);
+    EXPECT_EQ(ColumnWarmth(45.25f, 0, -MaxSpeed, 0, 20), 0);
+    // Touching and still going out: red where it touches.
+    EXPECT_NEAR(ColumnWarmth(49.25f, 0, MaxSpeed, 0, 0), 1, 1e-4);
+}
+
+// The game's steps a second on the quantised clock, against the loop's own cadence as the null
+// platform's running time paces it: within a tenth at 60 and 144 frames a second. (Each step moves
+// the first ripple on by one.)
+TEST_F(HudRules, StepsASecondAreTheLoopsOwn) {
+    for (int refreshRate : {60, 144}) {
+        for (float interval : {0.019f, 0.05f, 0.01f, 0.1f}) {
+            SCOPED_TRACE(testing::Message() << refreshRate << " Hz, TIME " << interval);
+            ResetEverything();
+            NullPlatform.TimeRuns = true;
+            NullPlatform.RefreshRate = refreshRate;
+            Settings.StepInterval = interval;
+            Game.GameState = Playing;
+            Game.IntroClock = 301;
+            Game.FadeLevel = 100;
+            Game.FadeFactor = 1;
+            int steps = 0, passes = 0;
+            int ripple = Game.RippleRadius[0];
+            const int64_t start = NullPlatform.Now;
+            while (NullPlatform.Now - start < 4000000 && passes++ < 100000) {
+                LoopPass();
+                steps += (Game.RippleRadius[0] - ripple + 255) % 255;
+                ripple = Game.RippleRadius[0];
+            }
+            ASSERT_EQ(Game.GameState, Playing);
+            const double measured = steps / ((NullPlatform.Now - start) * 1e-6);
+            EXPECT_GT(measured, GameStepsPerSecond(interval) * 0.9);
+            EXPECT_LT(measured, GameStepsPerSecond(interval) * 1.1);
+        }
+    }
+    EXPECT_EQ(GameStepsPerSecond(0.019f), 32);
 }
 
 }  // namespace

@@ -18,8 +18,11 @@ const char* const SharedHeaders[] = {
     "shell/platform.h", "shell/messages.h", "shell/input.h",    "shell/main_loop.h", "shell/settings.h",
     "shell/data_file.h",
     "display/window.h", "display/textures.h", "display/font.h", "model/model.h",     "audio/audio.h",
-    "render/render.h",
+    "render/render.h",  "display/display_choice.h", "render/hud.h",
 };
+
+// Files of the platform folders that the core library takes: they must include no library either.
+const char* const CoreFilesElsewhere[] = {"display/display_choice.cpp", "render/hud_rules.cpp"};
 
 std::vector<std::string> IncludesOf(const fs::path& file) {
     static const std::regex include(R"(^\s*#\s*include\s*([<"][^>"]+[>"]))");
@@ -52,6 +55,7 @@ TEST(Layering, GameRulesAndTheHeadersTheyReachIncludeNoLibrary) {
         for (const auto& entry : fs::directory_iterator(source / folder)) files.push_back(entry.path());
     }
     for (const char* header : SharedHeaders) files.push_back(source / header);
+    for (const char* file : CoreFilesElsewhere) files.push_back(source / file);
     ASSERT_GT(files.size(), 15u);
     for (const fs::path& file : files) {
         for (const std::string& include : IncludesOf(file)) {

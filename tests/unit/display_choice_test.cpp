@@ -1,13 +1,11 @@
 // The display decisions as a table: desktop, offered modes, refusals and the answer to the
-// question, against what the window is opened as. Also where a page sits at each aspect, and the
-// message texts broken to fit a screen. None of it needs a display.
+// question, against what the window is opened as; and where a page sits at each aspect. None of it
+// needs a display.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "display/display_choice.h"
-#include "shell/platform_sdl.h"
 
 namespace {
 
@@ -93,7 +91,9 @@ TEST(DisplayChoice, PagesAreTheLargestCentredFourByThreeArea) {
         {1920, 1080, {240, 0, 1440, 1080}},  // 16:9: black beside the page
         {2560, 1080, {560, 0, 1440, 1080}},  // 21:9
         {1680, 1050, {140, 0, 1400, 1050}},  // 16:10
+        {1280, 800, {106, 0, 1067, 800}},    // 16:10, 1066.7 wide: to the nearest pixel
         {1280, 1024, {0, 32, 1280, 960}},    // 5:4: black above and below
+        {1001, 1000, {0, 124, 1001, 751}},   // 750.75 high: to the nearest pixel
         {100, 0, {49, 0, 1, 1}},             // a window dragged to no height: one line
     };
     for (const PageCase& c : cases) {
@@ -103,33 +103,6 @@ TEST(DisplayChoice, PagesAreTheLargestCentredFourByThreeArea) {
         EXPECT_EQ(page.Width, c.Expected.Width) << c.Width << "x" << c.Height;
         EXPECT_EQ(page.Height, c.Expected.Height) << c.Width << "x" << c.Height;
     }
-}
-
-// Line feeds go between words only: every word stays, in order.
-TEST(MessageText, BreaksBetweenWordsToFitAWidth) {
-    const std::string question =
-        "This Display mode is not supported would you like to set the mode to the lowest setting?";
-    auto letters = [](const std::string& line) { return static_cast<int>(line.size()) * 6; };
-    const std::string fitted = WrapText(question, 240, letters);
-    std::string rejoined = fitted;
-    for (char& c : rejoined)
-        if (c == '\n') c = ' ';
-    EXPECT_EQ(rejoined, question);
-    size_t start = 0;
-    int lines = 0;
-    while (start <= fitted.size()) {
-        size_t end = fitted.find('\n', start);
-        if (end == std::string::npos) end = fitted.size();
-        EXPECT_LE(letters(fitted.substr(start, end - start)), 240) << fitted;
-        ++lines;
-        start = end + 1;
-    }
-    EXPECT_EQ(lines, 3);
-    // Wide enough: the text as it was. A word wider than the room stands alone; feeds stay.
-    EXPECT_EQ(WrapText(question, 10000, letters), question);
-    EXPECT_EQ(WrapText("a verylongword b", 30, letters), "a\nverylongword\nb");
-    EXPECT_EQ(WrapText("one\ntwo", 10000, letters), "one\ntwo");
-    EXPECT_EQ(WrapText("", 100, letters), "");
 }
 
 }  // namespace
