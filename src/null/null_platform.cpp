@@ -99,6 +99,12 @@ void WaitForNextFrame() {
 
 int ReadCursorX() { return 160 + NullPlatform.CursorTravelX; }
 
+namespace {
+// Time as the tests move it: the clock they set, or the running time of the pacing tests.
+int64_t NullMicroseconds() { return NullPlatform.TimeRuns ? NullPlatform.Now : int64_t{NullPlatform.Clock} * 1000; }
+}  // namespace
+int64_t (*InputMicroseconds)() = NullMicroseconds;
+
 void CentreCursor() {
     NullPlatform.CursorTravelX = 0;
     ++NullPlatform.CursorCentrings;

@@ -59,8 +59,8 @@ constexpr float MinMouseSensitivity = 0.25f, MaxMouseSensitivity = 4.0f;
 constexpr int MinPadRate = 90, MaxPadRate = 360;  // degrees a second at full deflection
 constexpr int MinDeadZone = 0, MaxDeadZone = 50;  // percent of the stick's travel
 
-// A tenth of a degree a pixel at sensitivity 1.
-constexpr double MouseDegreesPerPixel = 0.1;
+// At sensitivity 1 the mouse turns a tenth of a degree a pixel.
+constexpr double MousePixelsPerDegree = 10;
 
 // The binding table and the steering numbers: [Controls] in the settings file.
 struct ControlSettings {

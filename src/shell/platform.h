@@ -84,19 +84,20 @@ int PresentedFrames();
 // such frames do not spin.
 void WaitForNextFrame();
 
-// The cursor's x in screen pixels as the game sees it: 160 plus the mouse travel since the last
-// CentreCursor, and the game controllers' steering as travel of 10 pixels a degree. Read by mouse
-// steering.
+// The cursor's x in screen pixels as the game sees it: 160 plus the mouse's travel since the last
+// CentreCursor. Read by the input layer once a frame.
 int ReadCursorX();
 
 // Puts the cursor back at (160, 160): the travel starts from zero again. Called at the end of every
 // UpdateGame.
 void CentreCursor();
 
-// The asynchronous key state: true while the mouse button (VK_LBUTTON, VK_RBUTTON) or the arrow key
-// (VK_LEFT, VK_RIGHT) is down, or a game controller holds the control that stands for it. Read by
-// the motion code.
+// The asynchronous key state: true while the mouse button (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) or
+// the key is down. Read by the input layer for the bound controls.
 bool AsyncKeyDown(int virtualKey);
+
+// A clock in microseconds for the pads' steering and repeats; tests put their own in its place.
+extern int64_t (*InputMicroseconds)();
 
 // The name the platform gives the key with a virtual-key code ("W", "Left", "Return"), as the
 // settings file and the pages show it; empty for a code no key has. Read by the binding table.
