@@ -59,7 +59,8 @@ int VirtualKeyFor(int32_t sdlKeycode, int sdlScancode) {
 }
 
 std::string KeyName(int virtualKey) {
-    if (virtualKey < 1 || virtualKey > 254) return "";
+    // Keys without a code of their own share one, which names none of them.
+    if (virtualKey < 1 || virtualKey > 254 || virtualKey == OtherKey) return "";
     // The first key of the keyboard that gives the code names it: Return before the keypad's Enter,
     // the left Shift before the right one.
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
