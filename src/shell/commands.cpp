@@ -194,7 +194,6 @@ void BuildCommands() {
     CommandState& layer = Layer();
     const int screen = ScreenOf(Game.GameState);
     const int64_t now = InputMicroseconds();
-    layer.Screen = screen;
     PlayerInput& player = layer.Players[0];
     for (PadInput& pad : layer.Pads) RepeatDirections(pad, player, screen, now);
 

@@ -71,11 +71,10 @@ struct PlayerInput {
     int GivenScreen[MenuActionCount] = {};
 };
 
-// The whole layer: players, pads, the screen of the last frame and the page's capture of a binding.
+// The whole layer: players, pads and the page's capture of a binding.
 struct CommandState {
     PlayerInput Players[HumanPlayers];
     std::vector<PadInput> Pads;
-    int Screen = -1;              // ScreenOf the state when the last command was built
     bool Capturing = false;       // the page waits for a control to bind
     bool Captured = false;
     Binding CapturedBinding;
