@@ -31,7 +31,8 @@ struct NamedKey {
 constexpr NamedKey NamedKeys[] = {{VK_RETURN, "Return"}, {VK_ESCAPE, "Escape"}, {VK_SPACE, "Space"},
                                   {VK_LEFT, "Left"},     {VK_UP, "Up"},         {VK_RIGHT, "Right"},
                                   {VK_DOWN, "Down"},     {16, "Left Shift"},    {17, "Left Ctrl"},
-                                  {9, "Tab"},            {112, "F1"}};
+                                  {9, "Tab"},            {112, "F1"},
+                                  {188, ","}};
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -51,6 +51,9 @@ bool AfterWord(const std::string& name, const char* word, std::string& rest) {
     return true;
 }
 
+// The comma key's name, "," for the platform, would split a list: the lists call it this.
+constexpr const char* CommaName = "Comma";
+
 std::string FormatSensitivity(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
@@ -89,6 +92,7 @@ std::string BindingName(const Binding& binding) {
         if (binding.Code < 1 || binding.Code > 254 || binding.Code == VK_LBUTTON || binding.Code == VK_RBUTTON ||
             binding.Code == VK_MBUTTON)
             return "";
+        if (KeyName(binding.Code) == ",") return CommaName;
         return KeyName(binding.Code);
     case BindingDevice::Mouse:
         for (const MouseName& mouse : MouseNames)
@@ -122,7 +126,7 @@ bool ParseBinding(const std::string& text, Binding& binding) {
     }
     // Keys last: a layout may name a key "Mouse ..." no more than SDL does, but a key's name is the
     // platform's to decide.
-    const int key = KeyFromName(name);
+    const int key = KeyFromName(SameText(name, CommaName) ? std::string(",") : name);
     if (key < 1 || key > 254 || key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON) return false;
     binding = {BindingDevice::Key, key};
     return true;

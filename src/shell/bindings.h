@@ -79,7 +79,7 @@ struct ControlSettings {
 std::vector<Binding> DefaultBindings(PlayAction action);
 
 // The binding's name as the settings file and the page show it: a key as the platform names it
-// ("W", "Left", "Return"), "Mouse Left", "Mouse Right", "Mouse Middle", "Pad A" ... Empty when the
+// ("W", "Left", "Return"; the comma key "Comma", as "," would split a list), "Mouse Left", "Mouse Right", "Mouse Middle", "Pad A" ... Empty when the
 // binding has no name (a key code no key has).
 std::string BindingName(const Binding& binding);
 

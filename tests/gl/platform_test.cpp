@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/bindings.h"
 #include "shell/messages.h"
 #include "shell/platform.h"
 #include "shell/platform_sdl.h"
@@ -207,7 +208,15 @@ TEST(KeyMap, KeyNamesAreSdlsAndReadBack) {
         if (name.empty()) continue;
         ++named_codes;
         EXPECT_EQ(KeyFromName(name), code) << name;
+        // And through the binding table's lists, where the comma key has a name of its own.
+        const Binding key = {BindingDevice::Key, code};
+        std::vector<Binding> read;
+        if (code == VK_LBUTTON || code == VK_RBUTTON || code == VK_MBUTTON) continue;
+        ASSERT_TRUE(ParseBindingList(BindingListText({key, {BindingDevice::Key, 'Q'}}), read)) << name;
+        EXPECT_EQ(read.size(), code == 'Q' ? 1u : 2u) << name;
+        EXPECT_EQ(read[0], key) << name;
     }
+    EXPECT_EQ(BindingName({BindingDevice::Key, 188}), "Comma");
     EXPECT_GT(named_codes, 90);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -2,9 +2,11 @@
 // and numbers read with their defaults and limits, and written back.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "game_fixture.h"
 #include "null/null_platform.h"
 #include "shell/bindings.h"
 #include "shell/platform.h"
@@ -41,6 +43,7 @@ TEST_F(Bindings, NamesReadAndWrittenBack) {
         {"Pad LeftTrigger", Pad(PadLeftTrigger), "Pad LeftTrigger"},
         {"Pad DpadLeft", Pad(PadDpadLeft), "Pad DpadLeft"},
         {"Pad Touchpad", Pad(PadTouchpad), "Pad Touchpad"},
+        {"comma", Key(188), "Comma"},
     };
     for (const Case& c : cases) {
         Binding binding;
@@ -86,6 +89,9 @@ TEST_F(Bindings, ListsKeepTheKnownNamesOnceInTheirOrder) {
         EXPECT_EQ(bindings, c.Read ? c.Expected : std::vector<Binding>{Key('Z')}) << c.Text;
     }
     EXPECT_EQ(BindingListText({Key('W'), Mouse(VK_RBUTTON), Key(0), Pad(PadB)}), "W, Mouse Right, Pad B");
+    std::vector<Binding> read;
+    ASSERT_TRUE(ParseBindingList(BindingListText({Key(188), Key('W')}), read));
+    EXPECT_EQ(read, (std::vector<Binding>{Key(188), Key('W')}));
 }
 
 TEST_F(Bindings, DefaultsAreTheKeysAndButtonsOfThePlayAndThePadsControls) {
@@ -185,6 +191,22 @@ TEST_F(Bindings, WrittenEntriesReadBackTheSame) {
     EXPECT_TRUE(read.InvertMouse);
     EXPECT_EQ(read.PadRate, 270);
     EXPECT_EQ(read.DeadZone, 10);
+}
+
+// The game reads [Controls] at start with the other settings, from the same file.
+TEST_F(Bindings, TheSettingsFileGivesTheControlsAtStart) {
+    ScratchFolder folder;
+    SettingsPath = (folder.Path() / "quorvane.INI").string();
+    {
+        std::ofstream file(SettingsPath, std::ios::binary);
+        file << "[Game]\r\nSOUND=0\r\n[Controls]\r\nTHRUST=W, Pad A\r\nLEFT=Nothing\r\nMOUSE=0.5\r\n";
+    }
+    ReadSettings();
+    EXPECT_FALSE(Settings.SoundOn);
+    EXPECT_EQ(Settings.Controls.Bound[ThrustAction], (std::vector<Binding>{Key('W'), Pad(PadA)}));
+    EXPECT_EQ(Settings.Controls.Bound[SteerLeftAction], DefaultBindings(SteerLeftAction));
+    EXPECT_EQ(Settings.Controls.MouseSensitivity, 0.5f);
+    EXPECT_EQ(Settings.Controls.PadRate, 180);
 }
 
 }  // namespace
