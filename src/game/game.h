@@ -164,14 +164,16 @@ void SetThrustVector(ThrustVector& thrust, float heading);
 // One game step of one vehicle: thrust, speed and direction, limit, velocity, move, friction, brake.
 void StepVehicle(Vehicle& vehicle, bool thrusting, bool braking, float timeScale = 1.0f);
 
-// The player's buttons: the asynchronous state or the flag kept from window messages.
+// The player's thrust and brake: a control bound to them is held (by default the mouse buttons).
 bool PlayerThrustButton();
 bool PlayerBrakeButton();
 
-// Turns the Player by the mouse travel since the last re-centring, in whole tenths. Once per frame.
+// Turns the Player by the frame's command: the mouse's travel and the stick's turn in whole degrees,
+// the rest of a degree kept for the next frame. Once per frame where the mouse steers.
 void SteerByMouse();
 
-// Turns the Player by 2 degrees per held arrow key. Once per game step of Playing.
+// Turns the Player by 2 degrees per held steering control (by default the arrow keys). Once per game
+// step of Playing.
 void TurnByArrowKeys();
 
 // Places the computer's engine noise and replays the engine sounds. Once per frame after the

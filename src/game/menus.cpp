@@ -5,7 +5,7 @@
 #include "audio/audio.h"
 #include "display/window.h"
 #include "game/game.h"
-#include "shell/input.h"
+#include "shell/commands.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
@@ -27,13 +27,6 @@ constexpr double IdleSecondsBeforeDemo = 10;
 
 enum MainMenuItem { PlayItem = 0, OptionsItem = 1, ExitItem = 2 };
 enum OptionsItem { ResolutionItem = 0, DepthItem = 1, CameraItem = 2, SoundItem = 3, BackItem = 4 };
-
-// A key of the menus acts once per press: its entry is cleared when it is read.
-bool TakeKey(int virtualKey) {
-    if (!Input.KeyTable[virtualKey]) return false;
-    Input.KeyTable[virtualKey] = 0;
-    return true;
-}
 
 // The row after (step 1) or before (step -1) the current one, wrapping round. A value that is not
 // in the table steps to the first row going forward and to the last going back.
@@ -104,7 +97,7 @@ void ChangeOption(int step) {
 
 // Up and Down move the selection within 0..last; only a move sounds.
 void MoveSelection(int last) {
-    if (TakeKey(VK_DOWN)) {
+    if (TakeMenuAction(MenuDown)) {
         Game.MenuItem += 1;
         if (Game.MenuItem > last) {
             Game.MenuItem = last;
@@ -112,7 +105,7 @@ void MoveSelection(int last) {
             PlayEffect("Mbeep.wav");
         }
     }
-    if (TakeKey(VK_UP)) {
+    if (TakeMenuAction(MenuUp)) {
         Game.MenuItem -= 1;
         if (Game.MenuItem < 0) {
             Game.MenuItem = 0;
@@ -215,8 +208,8 @@ void RunMainMenu() {
         static_cast<double>(MillisecondClock() - Game.IdleStart) * 0.001 >= IdleSecondsBeforeDemo) {
         StartAttractDemo();
     }
-    // Enter is not cleared: while it is held, every frame of the menu acts on it.
-    if (Input.KeyTable[VK_RETURN]) ChooseMainMenuItem();
+    // Choose is not taken: while Enter is held, every frame of the menu acts on it.
+    if (MenuActionGiven(MenuChoose)) ChooseMainMenuItem();
     MoveSelection(ExitItem);
     PresentFrame();
 }
@@ -224,9 +217,9 @@ void RunMainMenu() {
 bool RunOptionsScreen() {
     Game.FadeLevel = 0;
     Game.FadeFactor = 0;
-    if (TakeKey(VK_RIGHT)) ChangeOption(1);
-    if (TakeKey(VK_LEFT)) ChangeOption(-1);
-    if (Input.KeyTable[VK_RETURN] && Game.MenuItem == BackItem && !ApplyOptions()) return false;
+    if (TakeMenuAction(MenuRight)) ChangeOption(1);
+    if (TakeMenuAction(MenuLeft)) ChangeOption(-1);
+    if (MenuActionGiven(MenuChoose) && Game.MenuItem == BackItem && !ApplyOptions()) return false;
     MoveSelection(BackItem);
     PresentFrame();
     return true;

@@ -4,7 +4,7 @@
 
 #include "audio/audio.h"
 #include "game/game.h"
-#include "shell/input.h"
+#include "shell/commands.h"
 #include "shell/platform.h"
 
 namespace {
@@ -16,8 +16,6 @@ void SetVelocity(Vehicle& vehicle, float direction, float speed) {
     vehicle.Velocity.X = static_cast<float>(std::cos(static_cast<double>(direction)) * speed);
     vehicle.Velocity.Z = static_cast<float>(std::sin(static_cast<double>(direction)) * speed);
 }
-
-bool ArrowKeyDown(int virtualKey) { return AsyncKeyDown(virtualKey) || Input.KeyTable[virtualKey] != 0; }
 
 }  // namespace
 
@@ -61,18 +59,17 @@ void StepVehicle(Vehicle& vehicle, bool thrusting, bool braking, float timeScale
     }
 }
 
-bool PlayerThrustButton() { return AsyncKeyDown(VK_LBUTTON) || Input.LeftButtonDown; }
-bool PlayerBrakeButton() { return AsyncKeyDown(VK_RBUTTON) || Input.RightButtonDown; }
+bool PlayerThrustButton() { return ActionHeld(ThrustAction); }
+bool PlayerBrakeButton() { return ActionHeld(BrakeAction); }
 
 void SteerByMouse() {
-    // Whole tenths of the travel only: 1 to 9 pixels turn nothing and the remainder is lost.
-    int travel = ReadCursorX() - 160;
-    Game.Player.Heading += travel / 10;
+    // Whole degrees: what is left of a degree waits for the next frame's travel.
+    Game.Player.Heading += TakeTurn();
 }
 
 void TurnByArrowKeys() {
-    if (ArrowKeyDown(VK_LEFT)) Game.Player.Heading -= 2;
-    if (ArrowKeyDown(VK_RIGHT)) Game.Player.Heading += 2;
+    if (ActionHeld(SteerLeftAction)) Game.Player.Heading -= 2;
+    if (ActionHeld(SteerRightAction)) Game.Player.Heading += 2;
 }
 
 void UpdateEngineSounds() {

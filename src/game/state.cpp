@@ -4,7 +4,7 @@
 #include "audio/audio.h"
 #include "game/game.h"
 #include "opponent/opponent.h"
-#include "shell/input.h"
+#include "shell/commands.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
@@ -61,9 +61,8 @@ void RunPlayFrame() {
         RunOpponent();
     }
     PresentFrame();
-    if (Game.GameState == Playing && Input.KeyTable[VK_ESCAPE]) {
+    if (Game.GameState == Playing && TakeMenuAction(MenuBack)) {
         StopAllSounds();
-        Input.KeyTable[VK_ESCAPE] = 0;
         Game.NextState = MainMenu;
         Game.GameState = LeavingPlay;
     }
@@ -110,6 +109,7 @@ float Bearing(float dx, float dz) {
 }
 
 bool UpdateGame() {
+    BuildCommands();
     if (Game.GameState == TitleFade || Game.GameState == MenuFadeOut) PresentFrame();
     if (Game.GameState == RoundScreen) {
         ResetRound();

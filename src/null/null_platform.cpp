@@ -23,6 +23,25 @@ int RecordMessageBox(const char* text, const char* caption, unsigned) {
     return NullPlatform.MessageBoxAnswer;
 }
 
+// A few of the names SDL gives keys, enough for the tests of the binding table.
+struct NamedKey {
+    int VirtualKey;
+    const char* Name;
+};
+constexpr NamedKey NamedKeys[] = {{VK_RETURN, "Return"}, {VK_ESCAPE, "Escape"}, {VK_SPACE, "Space"},
+                                  {VK_LEFT, "Left"},     {VK_UP, "Up"},         {VK_RIGHT, "Right"},
+                                  {VK_DOWN, "Down"},     {16, "Left Shift"},    {17, "Left Ctrl"},
+                                  {9, "Tab"},            {112, "F1"},
+                                  {188, ","}};
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Upper(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) c = UpperAscii(c);
+    return upper;
+}
+
 std::string FormatNumber(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
@@ -81,6 +100,12 @@ void WaitForNextFrame() {
 
 int ReadCursorX() { return 160 + NullPlatform.CursorTravelX; }
 
+namespace {
+// Time as the tests move it: the clock they set, or the running time of the pacing tests.
+int64_t NullMicroseconds() { return NullPlatform.TimeRuns ? NullPlatform.Now : int64_t{NullPlatform.Clock} * 1000; }
+}  // namespace
+int64_t (*InputMicroseconds)() = NullMicroseconds;
+
 void CentreCursor() {
     NullPlatform.CursorTravelX = 0;
     ++NullPlatform.CursorCentrings;
@@ -88,6 +113,23 @@ void CentreCursor() {
 
 bool AsyncKeyDown(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 && NullPlatform.AsyncKeys[virtualKey]; }
 std::string ExecutablePath() { return NullPlatform.ExecutablePath; }
+
+std::string KeyName(int virtualKey) {
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+        return std::string(1, static_cast<char>(virtualKey));
+    for (const NamedKey& key : NamedKeys)
+        if (key.VirtualKey == virtualKey) return key.Name;
+    return "";
+}
+
+int KeyFromName(const std::string& name) {
+    const std::string upper = Upper(name);
+    if (upper.size() == 1 && ((upper[0] >= 'A' && upper[0] <= 'Z') || (upper[0] >= '0' && upper[0] <= '9')))
+        return upper[0];
+    for (const NamedKey& key : NamedKeys)
+        if (Upper(key.Name) == upper) return key.VirtualKey;
+    return 0;
+}
 bool GamepadConnected() { return NullPlatform.PadConnected; }
 void SignalImpact(ImpactKind kind) { NullPlatform.Impacts.push_back(kind); }
 

@@ -1,232 +1,69 @@
-// Game controllers: every pad SDL knows becomes a second keyboard and mouse. A press posts the key
-// or button messages that the control stands for where it was pressed (menus, play, or a screen
-// that any key leaves), and its release lets go of exactly those; the left stick steers in play as
-// mouse travel; the pads' held controls answer the asynchronous key state. The game never learns
-// that a pad exists.
+// Game controllers on SDL: every pad SDL knows is opened, and its buttons, triggers and stick are
+// reported to the input layer (commands.h) as what they are; the layer decides what they mean where.
+// The impacts rumble every pad that can.
 #include "shell/gamepad_sdl.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "game/game.h"
+#include "shell/commands.h"
 #include "shell/platform.h"
 #include "shell/platform_sdl.h"
 
 namespace {
 
-// Windows' own virtual-key codes of the game controller's controls. Every press posts its code as a
-// key press, so that any control leaves the round screen and a demo; the game reads none of them.
-// Controls Windows has no code for arrive as every key without a code of its own does.
-constexpr int OtherKey = 0xE8;
-constexpr int VK_GAMEPAD_LEFT_TRIGGER = 0xC9;
-constexpr int VK_GAMEPAD_RIGHT_TRIGGER = 0xCA;
-constexpr int VK_GAMEPAD_LEFT_THUMBSTICK_UP = 0xD3;
-constexpr int VK_GAMEPAD_LEFT_THUMBSTICK_DOWN = 0xD4;
-constexpr int VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT = 0xD5;
-constexpr int VK_GAMEPAD_LEFT_THUMBSTICK_LEFT = 0xD6;
-
-// The controls a pad presses: SDL's buttons, then the triggers and the left stick's four directions.
-enum Control : int {
-    LeftTrigger = SDL_CONTROLLER_BUTTON_MAX,
-    RightTrigger,
-    StickLeft,
-    StickRight,
-    StickUp,
-    StickDown,
-    ControlCount
-};
-
-int PadCode(int control) {
-    switch (control) {
-    case SDL_CONTROLLER_BUTTON_A: return 0xC3;
-    case SDL_CONTROLLER_BUTTON_B: return 0xC4;
-    case SDL_CONTROLLER_BUTTON_X: return 0xC5;
-    case SDL_CONTROLLER_BUTTON_Y: return 0xC6;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 0xC7;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 0xC8;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return 0xCB;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 0xCC;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 0xCD;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 0xCE;
-    case SDL_CONTROLLER_BUTTON_START: return 0xCF;
-    case SDL_CONTROLLER_BUTTON_BACK: return 0xD0;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 0xD1;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 0xD2;
-    case LeftTrigger: return VK_GAMEPAD_LEFT_TRIGGER;
-    case RightTrigger: return VK_GAMEPAD_RIGHT_TRIGGER;
-    case StickLeft: return VK_GAMEPAD_LEFT_THUMBSTICK_LEFT;
-    case StickRight: return VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT;
-    case StickUp: return VK_GAMEPAD_LEFT_THUMBSTICK_UP;
-    case StickDown: return VK_GAMEPAD_LEFT_THUMBSTICK_DOWN;
-    default: return OtherKey;
-    }
-}
-
-// Where a press happens decides what it stands for.
-enum PadContext { MenuContext, PlayContext, AnyKeyContext };
-
-PadContext CurrentContext() {
-    switch (Game.GameState) {
-    case Playing:
-    case EnteringPlay:
-    case LeavingPlay:
-        return PlayContext;
-    case RoundScreen:
-    case DemoPlayback:
-    case EnteringDemo:
-    case LeavingDemo:
-        return AnyKeyContext;
-    default:
-        return MenuContext;
-    }
-}
-
-// The key or mouse button (VK_LBUTTON, VK_RBUTTON) a control stands for, 0 for none. In the menus
-// the d-pad and the stick are the arrow keys and A or Start is Enter; in play A or the right trigger
-// thrusts, B or the left trigger brakes, Start or Back is Escape and the d-pad turns as the arrow
-// keys (the stick steers apart from this). On the round screen and in a demo every control is only
-// a key press.
-int GameKeyFor(int control, PadContext context) {
-    if (context == MenuContext) {
-        switch (control) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: case StickUp: return VK_UP;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: case StickDown: return VK_DOWN;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: case StickLeft: return VK_LEFT;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: case StickRight: return VK_RIGHT;
-        case SDL_CONTROLLER_BUTTON_A: case SDL_CONTROLLER_BUTTON_START: return VK_RETURN;
-        default: return 0;
-        }
-    }
-    if (context == PlayContext) {
-        switch (control) {
-        case SDL_CONTROLLER_BUTTON_A: case RightTrigger: return VK_LBUTTON;
-        case SDL_CONTROLLER_BUTTON_B: case LeftTrigger: return VK_RBUTTON;
-        case SDL_CONTROLLER_BUTTON_START: case SDL_CONTROLLER_BUTTON_BACK: return VK_ESCAPE;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return VK_LEFT;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return VK_RIGHT;
-        default: return 0;
-        }
-    }
-    return 0;
-}
-
-bool IsArrow(int key) { return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN; }
-
-struct Pad {
+// The pads SDL has opened for the game, and whether they are still to be started.
+struct OpenPad {
     SDL_GameController* Controller = nullptr;
     SDL_JoystickID Id = -1;
-    bool Held[ControlCount] = {};
-    uint8_t PadKey[ControlCount] = {};     // what each held control's press put down
-    uint8_t GameKey[ControlCount] = {};
-    int64_t RepeatDue[ControlCount] = {};  // microseconds; 0: the control does not repeat
-    int Axis[SDL_CONTROLLER_AXIS_MAX] = {};
 };
-std::vector<Pad> Pads;
+struct GamepadRecord {
+    std::vector<OpenPad> Pads;
+    bool StartPending = false;  // the pads start once the title has shown
+};
+GamepadRecord Gamepads;
 
-// How many held controls, over all pads, hold each key down: a key goes up when the last lets go,
-// as it would with two keyboards.
-int Holders[256] = {};
-
-bool StartPending = false;     // the pads start once the title has shown
-
-double SteeringOwed = 0;       // degrees the sticks have turned and the game has not yet taken
-int64_t SteeringTime = -1;     // when SteeringOwed was last brought up to date
-int SteeringReported = 0;      // whole degrees the last read of this frame reported
-bool SteeringRead = false;
-
-uint64_t PerformanceMicroseconds() {
-    static const uint64_t frequency = SDL_GetPerformanceFrequency();
-    uint64_t counter = SDL_GetPerformanceCounter();
-    return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
-}
-
-int64_t Now() { return static_cast<int64_t>(GamepadMicroseconds()); }
-
-void PostKey(int key, bool down) {
-    if (key == VK_LBUTTON) PostPlatformMessage(down ? WM_LBUTTONDOWN : WM_LBUTTONUP);
-    else if (key == VK_RBUTTON) PostPlatformMessage(down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
-    else PostPlatformMessage(down ? WM_KEYDOWN : WM_KEYUP, static_cast<uint32_t>(key));
-}
-
-// Every press is a key press, as a second keyboard's would be; the release comes with the last.
-void PressKey(int key) {
-    ++Holders[key];
-    PostKey(key, true);
-}
-
-void ReleaseKey(int key) {
-    if (Holders[key] > 0 && --Holders[key] == 0) PostKey(key, false);
-}
-
-void SetControl(Pad& pad, int control, bool held) {
-    if (control < 0 || control >= ControlCount || pad.Held[control] == held) return;
-    pad.Held[control] = held;
-    if (held) {
-        PadContext context = CurrentContext();
-        pad.PadKey[control] = static_cast<uint8_t>(PadCode(control));
-        pad.GameKey[control] = static_cast<uint8_t>(GameKeyFor(control, context));
-        PressKey(pad.PadKey[control]);
-        if (pad.GameKey[control]) PressKey(pad.GameKey[control]);
-        bool repeats = context == MenuContext && IsArrow(pad.GameKey[control]);
-        pad.RepeatDue[control] = repeats ? Now() + RepeatDelayMicroseconds : 0;
-    } else {
-        if (pad.GameKey[control]) ReleaseKey(pad.GameKey[control]);
-        ReleaseKey(pad.PadKey[control]);
-        pad.GameKey[control] = 0;
-        pad.PadKey[control] = 0;
-        pad.RepeatDue[control] = 0;
+// The layer's control for an SDL button, or PadControlCount for one it does not know.
+PadControl ControlOf(int button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadA;
+    case SDL_CONTROLLER_BUTTON_B: return PadB;
+    case SDL_CONTROLLER_BUTTON_X: return PadX;
+    case SDL_CONTROLLER_BUTTON_Y: return PadY;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadBack;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return PadGuide;
+    case SDL_CONTROLLER_BUTTON_START: return PadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadLeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadRightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadDpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadDpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadDpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadDpadRight;
+    case SDL_CONTROLLER_BUTTON_MISC1: return PadMisc1;
+    case SDL_CONTROLLER_BUTTON_PADDLE1: return PadPaddle1;
+    case SDL_CONTROLLER_BUTTON_PADDLE2: return PadPaddle2;
+    case SDL_CONTROLLER_BUTTON_PADDLE3: return PadPaddle3;
+    case SDL_CONTROLLER_BUTTON_PADDLE4: return PadPaddle4;
+    case SDL_CONTROLLER_BUTTON_TOUCHPAD: return PadTouchpad;
+    default: return PadControlCount;
     }
 }
 
-// Past the press point it goes down; it comes up only below the release point.
-bool PastPoint(int value, bool held, int pressPoint, int releasePoint) {
-    return held ? value >= releasePoint : value > pressPoint;
+// The layer's axis for an SDL axis, or PadAxisCount for one it does not read (the right stick).
+PadAxis AxisOf(int axis) {
+    switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadLeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadLeftY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadTriggerLeft;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadTriggerRight;
+    default: return PadAxisCount;
+    }
 }
 
-// The stick as arrow keys: the axis pushed further decides, so a diagonal moves one way only.
-void UpdateStickDirections(Pad& pad) {
-    int x = pad.Axis[SDL_CONTROLLER_AXIS_LEFTX], y = pad.Axis[SDL_CONTROLLER_AXIS_LEFTY];
-    bool across = std::abs(x) >= std::abs(y);
-    auto direction = [&](int control, int value, bool dominant) {
-        bool held = dominant && PastPoint(value, pad.Held[control], StickPressPoint, StickReleasePoint);
-        SetControl(pad, control, held);
-    };
-    direction(StickLeft, -x, across);
-    direction(StickRight, x, across);
-    direction(StickUp, -y, !across);
-    direction(StickDown, y, !across);
-}
-
-// Deflection of a stick axis beyond the dead zone, -1..1.
-double Deflection(int value) {
-    double magnitude = std::abs(static_cast<double>(value));
-    if (magnitude <= StickDeadZone) return 0;
-    double share = std::min(1.0, (magnitude - StickDeadZone) / (32767.0 - StickDeadZone));
-    return value < 0 ? -share : share;
-}
-
-// Degrees a second the sticks turn now: all pads together, as two mice would, up to the full rate.
-double SteeringRate() {
-    double deflection = 0;
-    for (const Pad& pad : Pads) deflection += Deflection(pad.Axis[SDL_CONTROLLER_AXIS_LEFTX]);
-    deflection = std::max(-1.0, std::min(1.0, deflection));
-    return deflection * FullSteeringDegreesPerSecond;
-}
-
-// Brings the steering owed up to now at the rate the sticks have had since the last time. Runs
-// before any stick changes, so every stretch of time turns at the rate it had.
-void AdvanceSteering() {
-    int64_t now = Now();
-    if (SteeringTime >= 0 && now > SteeringTime)
-        SteeringOwed += SteeringRate() * static_cast<double>(now - SteeringTime) / 1e6;
-    SteeringTime = now;
-}
-
-Pad* FindPad(SDL_JoystickID id) {
-    for (Pad& pad : Pads)
+OpenPad* FindPad(SDL_JoystickID id) {
+    for (OpenPad& pad : Gamepads.Pads)
         if (pad.Id == id) return &pad;
     return nullptr;
 }
@@ -238,32 +75,20 @@ void AddPad(int deviceIndex) {
         std::fprintf(stderr, "Quorvane: cannot open the game controller (SDL: %s)\n", SDL_GetError());
         return;
     }
-    AdvanceSteering();
-    Pad pad;
+    OpenPad pad;
     pad.Controller = controller;
     pad.Id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-    Pads.push_back(pad);
+    Gamepads.Pads.push_back(pad);
+    PadAttached(pad.Id);
 }
 
 // A pad pulled out lets go of everything it held: no vehicle keeps thrusting or turning.
 void RemovePad(SDL_JoystickID id) {
-    Pad* pad = FindPad(id);
+    OpenPad* pad = FindPad(id);
     if (!pad) return;
-    AdvanceSteering();
-    for (int control = 0; control < ControlCount; ++control) SetControl(*pad, control, false);
+    PadDetached(id);
     SDL_GameControllerClose(pad->Controller);
-    Pads.erase(Pads.begin() + (pad - Pads.data()));
-}
-
-void MoveAxis(Pad& pad, int axis, int value) {
-    if (axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX) return;
-    if (axis == SDL_CONTROLLER_AXIS_LEFTX) AdvanceSteering();
-    pad.Axis[axis] = value;
-    if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
-        SetControl(pad, LeftTrigger, PastPoint(value, pad.Held[LeftTrigger], TriggerPressPoint, TriggerReleasePoint));
-    if (axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-        SetControl(pad, RightTrigger, PastPoint(value, pad.Held[RightTrigger], TriggerPressPoint, TriggerReleasePoint));
-    if (axis == SDL_CONTROLLER_AXIS_LEFTX || axis == SDL_CONTROLLER_AXIS_LEFTY) UpdateStickDirections(pad);
+    Gamepads.Pads.erase(Gamepads.Pads.begin() + (pad - Gamepads.Pads.data()));
 }
 
 struct RumbleKind {
@@ -275,21 +100,16 @@ constexpr RumbleKind BarrierRumble = {0xFFFF, 0xFFFF, 600};
 
 }  // namespace
 
-uint64_t (*GamepadMicroseconds)() = PerformanceMicroseconds;
-
 void StartGamepads() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "Quorvane: game controllers cannot be used (SDL: %s)\n", SDL_GetError());
 }
 
-void StartGamepadsAfterTheTitle() { StartPending = true; }
+void StartGamepadsAfterTheTitle() { Gamepads.StartPending = true; }
 
 void StopGamepads() {
-    while (!Pads.empty()) RemovePad(Pads.back().Id);
-    SteeringOwed = 0;
-    SteeringTime = -1;
-    SteeringReported = 0;
-    SteeringRead = false;
+    while (!Gamepads.Pads.empty()) RemovePad(Gamepads.Pads.back().Id);
+    Gamepads.StartPending = false;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -302,13 +122,17 @@ bool HandleGamepadEvent(const SDL_Event& event) {
         RemovePad(event.cdevice.which);
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        if (Pad* pad = FindPad(event.cbutton.which); pad && event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
-            SetControl(*pad, event.cbutton.button, event.cbutton.state == SDL_PRESSED);
+    case SDL_CONTROLLERBUTTONUP: {
+        PadControl control = ControlOf(event.cbutton.button);
+        if (FindPad(event.cbutton.which) && control != PadControlCount)
+            PadButtonChanged(event.cbutton.which, control, event.cbutton.state == SDL_PRESSED);
         return true;
-    case SDL_CONTROLLERAXISMOTION:
-        if (Pad* pad = FindPad(event.caxis.which)) MoveAxis(*pad, event.caxis.axis, event.caxis.value);
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        PadAxis axis = AxisOf(event.caxis.axis);
+        if (FindPad(event.caxis.which) && axis != PadAxisCount) PadAxisMoved(event.caxis.which, axis, event.caxis.value);
         return true;
+    }
     default:
         return false;
     }
@@ -316,48 +140,18 @@ bool HandleGamepadEvent(const SDL_Event& event) {
 
 void UpdateGamepads() {
     // The loading frame and the first title frame.
-    if (StartPending && PresentedFrames() >= 2) {
-        StartPending = false;
+    if (Gamepads.StartPending && PresentedFrames() >= 2) {
+        Gamepads.StartPending = false;
         StartGamepads();
         StartTestPad();
     }
-    int64_t now = Now();
-    for (Pad& pad : Pads) {
-        for (int control = 0; control < ControlCount; ++control) {
-            int64_t& due = pad.RepeatDue[control];
-            if (due == 0 || now < due) continue;
-            PostKey(pad.GameKey[control], true);
-            // A late pump repeats once, not in a burst.
-            due += RepeatPeriodMicroseconds;
-            if (due <= now) due = now + RepeatPeriodMicroseconds;
-        }
-    }
 }
 
-int GamepadSteeringTravel() {
-    AdvanceSteering();
-    SteeringReported = static_cast<int>(std::trunc(SteeringOwed));
-    SteeringRead = true;
-    return SteeringReported * 10;
-}
-
-void CentreGamepadSteering() {
-    // Unread (the countdown, the menus) the stick's whole degrees are dropped, as mouse travel is.
-    if (!SteeringRead) {
-        AdvanceSteering();
-        SteeringReported = static_cast<int>(std::trunc(SteeringOwed));
-    }
-    SteeringOwed -= SteeringReported;
-    SteeringReported = 0;
-    SteeringRead = false;
-}
-
-bool GamepadHoldsKey(int virtualKey) { return virtualKey > 0 && virtualKey < 256 && Holders[virtualKey] > 0; }
-
-bool GamepadConnected() { return !Pads.empty(); }
+bool GamepadConnected() { return !Gamepads.Pads.empty(); }
 
 void SignalImpact(ImpactKind kind) {
     const RumbleKind& rumble = kind == BarrierTouch ? BarrierRumble : BumpRumble;
     // A pad without motors refuses; nothing else is to be done then.
-    for (Pad& pad : Pads) SDL_GameControllerRumble(pad.Controller, rumble.Low, rumble.High, rumble.Milliseconds);
+    for (OpenPad& pad : Gamepads.Pads)
+        SDL_GameControllerRumble(pad.Controller, rumble.Low, rumble.High, rumble.Milliseconds);
 }

@@ -1,28 +1,10 @@
-// Game controllers on SDL, a second source of the input the keyboard and mouse make, and the
-// virtual controller that tests play with. SDL build only: the core never includes this.
+// Game controllers on SDL, reported to the input layer as the devices they are, and the virtual
+// controller that tests play with. SDL build only: the core never includes this.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-
-// How far a stick or trigger must go, in SDL's axis units (a stick runs -32768..32767, a trigger
-// 0..32767). A stick inside the dead zone is at rest; past it, steering grows to the full rate at
-// full deflection. A trigger or a stick direction counts as pressed past the press point and as let
-// go again only below the release point, so that a value resting near the line cannot chatter.
-constexpr int StickDeadZone = 7000;
-constexpr int TriggerPressPoint = 16384;    // about half-way
-constexpr int TriggerReleasePoint = 12288;
-constexpr int StickPressPoint = 16384;      // the stick as arrow keys in the menus
-constexpr int StickReleasePoint = 12288;
-
-// Full deflection of the stick turns the vehicle this fast, whatever the frame rate.
-constexpr double FullSteeringDegreesPerSecond = 180.0;
-
-// A direction held in the menus repeats as the keyboard's auto-repeat does: the first repeat after
-// this long, then one every RepeatPeriod.
-constexpr int64_t RepeatDelayMicroseconds = 400000;
-constexpr int64_t RepeatPeriodMicroseconds = 100000;
 
 // Opens SDL's game controller support (its mapping database and SDL_GAMECONTROLLERCONFIG); the pads
 // present now arrive as events, like the ones plugged in later. Called by UpdateGamepads when due,
@@ -41,25 +23,8 @@ void StopGamepads();
 // any other event. Called by PumpPlatformEvents for each event.
 bool HandleGamepadEvent(const SDL_Event& event);
 
-// Starts the pads when due, and repeats the directions held in the menus. Called by
-// PumpPlatformEvents after the events.
+// Starts the pads when due. Called by PumpPlatformEvents after the events.
 void UpdateGamepads();
-
-// The sticks' steering since the last centring, as mouse travel in pixels: whole degrees times 10,
-// so the game's tenth of the travel turns by exactly those degrees and no fraction is lost. Read
-// by ReadCursorX.
-int GamepadSteeringTravel();
-
-// Takes the degrees the last GamepadSteeringTravel reported (or, unread, the whole degrees so far)
-// out of the steering owed; the fraction carries into the next frame. Called by CentreCursor.
-void CentreGamepadSteering();
-
-// True while a pad holds the control standing for the mouse button or key (VK_LBUTTON,
-// VK_RBUTTON, VK_LEFT, ...). Read by AsyncKeyDown.
-bool GamepadHoldsKey(int virtualKey);
-
-// The clock of the pads' repeats and steering, in microseconds; tests put their own in its place.
-extern uint64_t (*GamepadMicroseconds)();
 
 // ---- The virtual controller (test_pad_sdl.cpp)
 

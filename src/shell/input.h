@@ -1,8 +1,10 @@
-// The window procedure and the input state it keeps for the game logic.
+// The window procedure and the input state it keeps: the keyboard's and the mouse's, and the input
+// layer's (commands.h), which reads them with the pads'.
 #pragma once
 
 #include <cstdint>
 
+#include "shell/commands.h"
 #include "shell/platform.h"
 
 // Kept for the whole run and never reset: a key held while the window is re-created keeps its entry.
@@ -10,12 +12,15 @@ struct InputState {
     uint8_t KeyTable[256] = {};   // 1 from key-down to key-up, by virtual-key code
     bool LeftButtonDown = false;  // from a button-down in the client area to the button-up
     bool RightButtonDown = false;
+    bool MiddleButtonDown = false;
     bool WindowActive = true;     // false while the window is minimised
 
     // A tap whose press and release both arrive between two frames must still reach the game: a
     // key is held down in KeyTable until a frame has run since its key-down.
     uint8_t KeyUnseen[256] = {};     // down since the last frame
     uint8_t KeyUpPending[256] = {};  // released while unseen: KeyTable lets go after the next frame
+
+    CommandState Commands;  // the pads, the players' commands and what carries between frames
 };
 extern InputState Input;
 

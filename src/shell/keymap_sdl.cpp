@@ -1,6 +1,9 @@
 // SDL keys to Windows virtual-key codes.
 #include <SDL.h>
 
+#include <string>
+
+#include "shell/platform.h"
 #include "shell/platform_sdl.h"
 
 namespace {
@@ -53,4 +56,26 @@ int VirtualKeyFor(int32_t sdlKeycode, int sdlScancode) {
     if (sdlScancode >= SDL_SCANCODE_1 && sdlScancode <= SDL_SCANCODE_9) return '1' + (sdlScancode - SDL_SCANCODE_1);
     if (sdlScancode == SDL_SCANCODE_0) return '0';
     return OtherKey;
+}
+
+std::string KeyName(int virtualKey) {
+    // Keys without a code of their own share one, which names none of them.
+    if (virtualKey < 1 || virtualKey > 254 || virtualKey == OtherKey) return "";
+    // The first key of the keyboard that gives the code names it: Return before the keypad's Enter,
+    // the left Shift before the right one.
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+        if (key == SDLK_UNKNOWN || VirtualKeyFor(key, scancode) != virtualKey) continue;
+        const char* name = SDL_GetKeyName(key);
+        if (name && *name) return name;
+    }
+    return "";
+}
+
+int KeyFromName(const std::string& name) {
+    SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) return 0;
+    int virtualKey = VirtualKeyFor(key, SDL_GetScancodeFromKey(key));
+    // Keys without a code of their own all share one: none of them can be told apart to bind.
+    return virtualKey == OtherKey ? 0 : virtualKey;
 }

@@ -9,6 +9,7 @@
 // Windows virtual-key codes that the game reads (every key maps to some code from 1 to 254).
 constexpr int VK_LBUTTON = 1;
 constexpr int VK_RBUTTON = 2;
+constexpr int VK_MBUTTON = 4;
 constexpr int VK_RETURN = 13;
 constexpr int VK_ESCAPE = 27;
 constexpr int VK_SPACE = 32;
@@ -31,6 +32,8 @@ constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 constexpr unsigned WM_LBUTTONUP = 0x0202;
 constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 constexpr unsigned WM_RBUTTONUP = 0x0205;
+constexpr unsigned WM_MBUTTONDOWN = 0x0207;
+constexpr unsigned WM_MBUTTONUP = 0x0208;
 
 // System commands that arrive with WM_SYSCOMMAND.
 constexpr uint32_t SC_SCREENSAVE = 0xF140;
@@ -81,19 +84,28 @@ int PresentedFrames();
 // such frames do not spin.
 void WaitForNextFrame();
 
-// The cursor's x in screen pixels as the game sees it: 160 plus the mouse travel since the last
-// CentreCursor, and the game controllers' steering as travel of 10 pixels a degree. Read by mouse
-// steering.
+// The cursor's x in screen pixels as the game sees it: 160 plus the mouse's travel since the last
+// CentreCursor. Read by the input layer once a frame.
 int ReadCursorX();
 
 // Puts the cursor back at (160, 160): the travel starts from zero again. Called at the end of every
 // UpdateGame.
 void CentreCursor();
 
-// The asynchronous key state: true while the mouse button (VK_LBUTTON, VK_RBUTTON) or the arrow key
-// (VK_LEFT, VK_RIGHT) is down, or a game controller holds the control that stands for it. Read by
-// the motion code.
+// The asynchronous key state: true while the mouse button (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) or
+// the key is down. Read by the input layer for the bound controls.
 bool AsyncKeyDown(int virtualKey);
+
+// A clock in microseconds for the pads' steering and repeats; tests put their own in its place.
+extern int64_t (*InputMicroseconds)();
+
+// The name the platform gives the key with a virtual-key code ("W", "Left", "Return"), as the
+// settings file and the pages show it; empty for a code no key has. Read by the binding table.
+std::string KeyName(int virtualKey);
+
+// The virtual-key code of the key so named, case-blind; 0 for a name no key has. Read by the
+// binding table.
+int KeyFromName(const std::string& name);
 
 bool GamepadConnected(); // True while at least one game controller is open: the hints then name the pad's controls.
 

@@ -113,6 +113,7 @@ void PostMouseButton(const SDL_MouseButtonEvent& button) {
     uint32_t where = PackWords(button.x, button.y);
     if (button.button == SDL_BUTTON_LEFT) Post(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, where);
     if (button.button == SDL_BUTTON_RIGHT) Post(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, where);
+    if (button.button == SDL_BUTTON_MIDDLE) Post(down ? WM_MBUTTONDOWN : WM_MBUTTONUP, 0, where);
 }
 
 int64_t Microseconds() {
@@ -224,7 +225,7 @@ bool IsInvisibleDriver(const char* driver) {
 
 MessageBoxFunction ShowMessageBox = ShowSdlMessageBox;
 
-void PostPlatformMessage(unsigned id, uint32_t wParam, uint32_t lParam) { Post(id, wParam, lParam); }
+int64_t (*InputMicroseconds)() = Microseconds;
 
 bool InitPlatform() {
     const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
@@ -285,6 +286,12 @@ void PumpPlatformEvents() {
         case SDL_MOUSEMOTION:
             if (SDL_GetRelativeMouseMode()) CursorTravelX += event.motion.xrel;
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            // A pad's button ends a frame's wait as a key does.
+            HandleGamepadEvent(event);
+            ++MessagesPosted;
+            break;
         default:
             HandleGamepadEvent(event);
             break;
@@ -326,18 +333,15 @@ void WaitForNextFrame() {
     }
 }
 
-int ReadCursorX() { return 160 + CursorTravelX + GamepadSteeringTravel(); }
+int ReadCursorX() { return 160 + CursorTravelX; }
 
-void CentreCursor() {
-    CursorTravelX = 0;
-    CentreGamepadSteering();
-}
+void CentreCursor() { CursorTravelX = 0; }
 
 bool AsyncKeyDown(int virtualKey) {
-    if (GamepadHoldsKey(virtualKey)) return true;
     uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
     if (virtualKey == VK_LBUTTON) return (buttons & SDL_BUTTON_LMASK) != 0;
     if (virtualKey == VK_RBUTTON) return (buttons & SDL_BUTTON_RMASK) != 0;
+    if (virtualKey == VK_MBUTTON) return (buttons & SDL_BUTTON_MMASK) != 0;
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     for (int scancode = 0; scancode < count; ++scancode)

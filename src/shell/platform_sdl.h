@@ -11,10 +11,6 @@
 // The Windows virtual-key code (1 to 254) for an SDL key code and its scancode.
 int VirtualKeyFor(int32_t sdlKeycode, int sdlScancode);
 
-// Posts a window message as the events do, so that it also ends a frame's wait. Used by the game
-// controllers.
-void PostPlatformMessage(unsigned id, uint32_t wParam = 0, uint32_t lParam = 0);
-
 // The text with line feeds put between words wherever a line would be wider than maxWidth as
 // width() measures it; a word wider than that stands on a line of its own. Nothing else changes.
 std::string WrapText(const std::string& text, int maxWidth, const std::function<int(const std::string&)>& width);

@@ -315,6 +315,20 @@ bool FindProfileValue(const std::string& text, const std::string& section, const
     return true;
 }
 
+void FindProfileValues(const std::string& text, const std::vector<std::pair<std::string, std::string>>& keys,
+                       std::vector<std::string>& values, std::vector<bool>& found) {
+    std::vector<KeyPlace> places;
+    for (const auto& [section, key] : keys) places.push_back(PlaceOf(section, key));
+    LocateKeys(text, places);
+    values.assign(keys.size(), std::string());
+    found.assign(keys.size(), false);
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (!places[i].KeyFound) continue;
+        found[i] = true;
+        values[i] = ValueAt(text, places[i]);
+    }
+}
+
 bool ReadProfileString(const std::string& path, const std::string& section, const std::string& key,
                        std::string& value) {
     std::string text;
@@ -487,6 +501,7 @@ void ReadSettings() {
     Settings.StepInterval = profile.Float("Game", "TIME", defaults.StepInterval);
     Settings.TickInterval = profile.Float("Game", "RING", defaults.TickInterval);
     Settings.Hints = profile.Bool("Game", "HINTS", defaults.Hints);
+    ReadControlSettings(text, Settings.Controls);
     ApplyArenaFallbacks();
 }
 

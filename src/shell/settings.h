@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "shell/bindings.h"
 
 struct GameSettings {
     int ScreenWidth = 640;      // [Display] X
@@ -19,6 +22,7 @@ struct GameSettings {
     float StepInterval = 0.019f;  // [Game] TIME: least seconds between two game steps
     float TickInterval = 1e-7f;   // [Game] RING: least seconds between two animation ticks
     bool Hints = true;          // [Game] HINTS: what the player is told beyond the bare screens
+    ControlSettings Controls;   // [Controls]: the binding table and the steering numbers
 };
 extern GameSettings Settings;
 
@@ -119,6 +123,9 @@ bool WriteProfileStrings(const std::string& path, const std::vector<ProfileEntry
 // gives false (a name or value that would break the file's lines apart).
 bool FindProfileValue(const std::string& text, const std::string& section, const std::string& key,
                       std::string& value);
+// Many keys in one pass over the text: values[i] and found[i] for keys[i] (section, key).
+void FindProfileValues(const std::string& text, const std::vector<std::pair<std::string, std::string>>& keys,
+                       std::vector<std::string>& values, std::vector<bool>& found);
 bool EditProfileText(std::string& text, const std::vector<ProfileEntry>& entries);
 
 // The profile's number rules: false when the text is not a number of that kind.

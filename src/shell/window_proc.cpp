@@ -15,16 +15,6 @@ constexpr uint32_t VK_F4 = 115;
 uint32_t LowWord(uint32_t value) { return value & 0xFFFF; }
 uint32_t HighWord(uint32_t value) { return (value >> 16) & 0xFFFF; }
 
-// A key press or a click leaves the round screen and stops a demo; only a key press also empties
-// the demo, so the next one is loaded afresh.
-void ApplyPressRule(bool keyPress) {
-    if (Game.GameState == RoundScreen) Game.GameState = Playing;
-    if (Game.GameState == DemoPlayback) {
-        Game.GameState = LeavingDemo;
-        if (keyPress) Game.DemoList.clear();
-    }
-}
-
 // A key message's previous-state flag: set when the key was already down (the keyboard's repeat).
 constexpr uint32_t KeyWasDown = 1u << 30;
 
@@ -68,8 +58,9 @@ int32_t WindowProc(const Message& message) {
         PostQuitMessage(0);
         return 0;
     case WM_KEYDOWN: {
-        ApplyPressRule(true);
+        GivePress(true);
         uint32_t key = message.WParam & 0xFF;
+        if (!(message.LParam & KeyWasDown)) NoteBindingPress({BindingDevice::Key, static_cast<int>(key)});
         Input.KeyTable[key] = 1;
         Input.KeyUnseen[key] = 1;
         Input.KeyUpPending[key] = 0;
@@ -86,18 +77,28 @@ int32_t WindowProc(const Message& message) {
         return 0;
     case WM_LBUTTONDOWN:
         Input.LeftButtonDown = true;
+        NoteBindingPress({BindingDevice::Mouse, VK_LBUTTON});
         return 0;
     case WM_LBUTTONUP:
-        ApplyPressRule(false);
+        GivePress(false);
         Input.LeftButtonDown = false;
         return 0;
     case WM_RBUTTONDOWN:
-        ApplyPressRule(false);
+        GivePress(false);
         Input.RightButtonDown = true;
+        NoteBindingPress({BindingDevice::Mouse, VK_RBUTTON});
         return 0;
     case WM_RBUTTONUP:
-        ApplyPressRule(false);
+        GivePress(false);
         Input.RightButtonDown = false;
+        return 0;
+    // The middle button only drives what it is bound to: it is no click of the press rule.
+    case WM_MBUTTONDOWN:
+        Input.MiddleButtonDown = true;
+        NoteBindingPress({BindingDevice::Mouse, VK_MBUTTON});
+        return 0;
+    case WM_MBUTTONUP:
+        Input.MiddleButtonDown = false;
         return 0;
     default:
         return DefaultWindowProc(message);

@@ -1,8 +1,8 @@
 // Game controllers on the real SDL platform, played with SDL's virtual controller: a pad attached
-// while the game runs, its controls as the input state the game reads in each place, the menus'
-// repeat, steering per second at two frame rates, the dead zone and the trigger points, a pad pulled
-// out while it thrusts, two pads at once, rumble, and a mapping given in SDL_GAMECONTROLLERCONFIG.
-// Time for the pads runs on a clock of the test's own.
+// while the game runs, its controls reaching the input layer as what they mean on each screen, the
+// pad cases of a stick or button held across a change of screen, the pages' repeat, steering per
+// second at two frame rates, a pad pulled out while it thrusts, two pads at once, rumble, and a
+// mapping given in SDL_GAMECONTROLLERCONFIG. Time for the pads runs on a clock of the test's own.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "shell/commands.h"
 #include "shell/gamepad_sdl.h"
 #include "shell/input.h"
 #include "shell/messages.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-uint64_t TestNow = 0;  // microseconds
-uint64_t TestClock() { return TestNow; }
+int64_t TestNow = 0;  // microseconds
+int64_t TestClock() { return TestNow; }
 
 // Every rumble a virtual pad was asked for, in order.
 struct RumbleLog {
@@ -38,18 +39,19 @@ int NoteRumble(void* userdata, Uint16 low, Uint16 high) {
 class Gamepads : public ::testing::Test {
 protected:
     std::vector<SDL_Joystick*> Attached;
-    uint64_t (*SavedClock)() = nullptr;
+    int64_t (*SavedClock)() = nullptr;
 
     void SetUp() override {
         // The tests open no window of their own; another test's window must not take the events.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        SavedClock = GamepadMicroseconds;
+        SavedClock = InputMicroseconds;
         TestNow = 1000000;
-        GamepadMicroseconds = TestClock;
+        InputMicroseconds = TestClock;
         StartGamepads();
         Input = InputState();
         Game = GameRecord();
+        Settings = GameSettings();
         Game.GameState = MainMenu;
         Pump();
         ClearGameMessages();
@@ -57,22 +59,24 @@ protected:
     void TearDown() override {
         for (SDL_Joystick*& pad : Attached) DetachVirtualPad(pad);
         StopGamepads();
-        GamepadMicroseconds = SavedClock;
+        InputMicroseconds = SavedClock;
         ClearGameMessages();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         Input = InputState();
         Game = GameRecord();
     }
 
-    // SDL's events become messages, and the window procedure handles them, as the main loop does.
+    // SDL's events reach the layer and become messages, which the window procedure handles, as the
+    // main loop does.
     static void Pump() {
         Message message;
         while (PeekGameMessage(message)) WindowProc(message);
     }
-    // The end of one frame that took so long: the keys tapped in it are let go.
-    static void Frame(uint64_t microseconds = 16667) {
+    // One frame that took so long: the events so far, then the frame's command.
+    static void Frame(int64_t microseconds = 16667) {
         TestNow += microseconds;
         Pump();
+        BuildCommands();
         ReleaseTappedKeys();
     }
 
@@ -89,14 +93,7 @@ protected:
         Pump();
     }
 
-    // What the game reads for a key or a mouse button, by virtual-key code.
-    static bool Down(int key) {
-        if (key == VK_LBUTTON) return Input.LeftButtonDown;
-        if (key == VK_RBUTTON) return Input.RightButtonDown;
-        return Input.KeyTable[key] != 0;
-    }
-
-    // Turns the player by the pads' steering as the play frame does, for frames at a rate over the
+    // Turns the player by the frame's command as the play frame does, for frames at a rate over the
     // seconds given; returns the degrees turned.
     static double SteerFor(double seconds, int framesPerSecond) {
         Game.GameState = Playing;
@@ -104,8 +101,7 @@ protected:
         float before = Game.Player.Heading;
         int frames = static_cast<int>(std::lround(seconds * framesPerSecond));
         for (int frame = 0; frame < frames; ++frame) {
-            TestNow += 1000000 / static_cast<uint64_t>(framesPerSecond);
-            Pump();
+            Frame(1000000 / framesPerSecond);
             SteerByMouse();
             CentreCursor();
         }
@@ -133,7 +129,26 @@ void Set(SDL_Joystick* pad, const Control& control, bool on) {
     else SetVirtualPadAxis(pad, control.Axis, on ? control.Value : 0);
 }
 
-TEST_F(Gamepads, APadAttachedMidRunActsAsTheKeysAndButtonsOfWhereItIsPressed) {
+// What a command holds, as one line: "thrust", "brake", "left", "right", "menu up", ... joined by
+// spaces; the turn is left out.
+std::string Describe(const PlayerCommand& command) {
+    static const char* const menu[] = {"up", "down", "left", "right", "choose", "back", "any"};
+    std::string text;
+    auto add = [&text](bool on, const std::string& what) {
+        if (!on) return;
+        if (!text.empty()) text += " ";
+        text += what;
+    };
+    add(command.Thrust, "thrust");
+    add(command.Brake, "brake");
+    add(command.SteerLeft, "left");
+    add(command.SteerRight, "right");
+    for (int action = 0; action < MenuActionCount; ++action)
+        add(command.Menu[action] && action != MenuAny, std::string("menu ") + menu[action]);
+    return text;
+}
+
+TEST_F(Gamepads, APadAttachedMidRunGivesWhatItsControlsMeanWhereTheyArePressed) {
     Frame();
     EXPECT_FALSE(GamepadConnected());
     SDL_Joystick* pad = Attach();
@@ -144,73 +159,126 @@ TEST_F(Gamepads, APadAttachedMidRunActsAsTheKeysAndButtonsOfWhereItIsPressed) {
         const char* Name;
         int State;
         Control Pressed;
-        int Key;  // the key or mouse button it holds
+        const char* Command;
     };
     const Case cases[] = {
-        {"menu: A is Enter", MainMenu, Button(SDL_CONTROLLER_BUTTON_A), VK_RETURN},
-        {"menu: Start is Enter", MainMenu, Button(SDL_CONTROLLER_BUTTON_START), VK_RETURN},
-        {"menu: d-pad up", MainMenu, Button(SDL_CONTROLLER_BUTTON_DPAD_UP), VK_UP},
-        {"options: d-pad left", OptionsScreen, Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), VK_LEFT},
-        {"options: stick down", OptionsScreen, Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000), VK_DOWN},
-        {"options: stick up", OptionsScreen, Axis(SDL_CONTROLLER_AXIS_LEFTY, -30000), VK_UP},
-        {"options: stick right", OptionsScreen, Axis(SDL_CONTROLLER_AXIS_LEFTX, 30000), VK_RIGHT},
-        {"options: stick left", OptionsScreen, Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768), VK_LEFT},
-        {"play: A thrusts", Playing, Button(SDL_CONTROLLER_BUTTON_A), VK_LBUTTON},
-        {"play: right trigger thrusts", Playing, Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767), VK_LBUTTON},
-        {"play: B brakes", Playing, Button(SDL_CONTROLLER_BUTTON_B), VK_RBUTTON},
-        {"play: left trigger brakes", Playing, Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767), VK_RBUTTON},
-        {"play: Start is Escape", Playing, Button(SDL_CONTROLLER_BUTTON_START), VK_ESCAPE},
-        {"play: Back is Escape", Playing, Button(SDL_CONTROLLER_BUTTON_BACK), VK_ESCAPE},
-        {"play: d-pad left turns", Playing, Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), VK_LEFT},
-        {"play: d-pad right turns", Playing, Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), VK_RIGHT},
-        {"countdown fade: A thrusts", EnteringPlay, Button(SDL_CONTROLLER_BUTTON_A), VK_LBUTTON},
+        // What is held is held everywhere; a page reads only its menu actions.
+        {"menu: A chooses", MainMenu, Button(SDL_CONTROLLER_BUTTON_A), "thrust menu choose"},
+        {"menu: Start chooses", MainMenu, Button(SDL_CONTROLLER_BUTTON_START), "menu choose"},
+        {"menu: B goes back", MainMenu, Button(SDL_CONTROLLER_BUTTON_B), "brake menu back"},
+        {"menu: Back goes back", MainMenu, Button(SDL_CONTROLLER_BUTTON_BACK), "menu back"},
+        {"menu: d-pad up", MainMenu, Button(SDL_CONTROLLER_BUTTON_DPAD_UP), "menu up"},
+        {"menu: X is only a press", MainMenu, Button(SDL_CONTROLLER_BUTTON_X), ""},
+        {"options: d-pad left", OptionsScreen, Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "left menu left"},
+        {"options: stick down", OptionsScreen, Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000), "menu down"},
+        {"options: stick up", OptionsScreen, Axis(SDL_CONTROLLER_AXIS_LEFTY, -30000), "menu up"},
+        {"options: stick right", OptionsScreen, Axis(SDL_CONTROLLER_AXIS_LEFTX, 30000), "menu right"},
+        {"options: stick left", OptionsScreen, Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768), "menu left"},
+        {"play: A thrusts", Playing, Button(SDL_CONTROLLER_BUTTON_A), "thrust"},
+        {"play: right trigger thrusts", Playing, Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767), "thrust"},
+        {"play: B brakes", Playing, Button(SDL_CONTROLLER_BUTTON_B), "brake"},
+        {"play: left trigger brakes", Playing, Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767), "brake"},
+        {"play: Start goes back", Playing, Button(SDL_CONTROLLER_BUTTON_START), "menu back"},
+        {"play: Back goes back", Playing, Button(SDL_CONTROLLER_BUTTON_BACK), "menu back"},
+        {"play: d-pad left turns", Playing, Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "left menu left"},
+        {"play: d-pad right turns", Playing, Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), "right menu right"},
+        {"play: the stick is no arrow", Playing, Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), "menu right"},
+        {"countdown fade: A thrusts", EnteringPlay, Button(SDL_CONTROLLER_BUTTON_A), "thrust"},
     };
-    const int gameKeys[] = {VK_LBUTTON, VK_RBUTTON, VK_RETURN, VK_ESCAPE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
     for (const Case& c : cases) {
         Game.GameState = c.State;
         Set(pad, c.Pressed, true);
         Frame();
-        for (int key : gameKeys) EXPECT_EQ(Down(key), key == c.Key) << c.Name << ", key " << key;
-        // The asynchronous state the motion code reads holds the mouse buttons and the turning keys.
-        if (c.State == Playing && c.Key != VK_ESCAPE) {
-            EXPECT_TRUE(AsyncKeyDown(c.Key)) << c.Name;
-        }
+        EXPECT_EQ(Describe(CommandOf()), c.Command) << c.Name;
+        EXPECT_TRUE(CommandOf().Menu[MenuAny]) << c.Name;
         Set(pad, c.Pressed, false);
         Frame();
-        for (int key : gameKeys) EXPECT_FALSE(Down(key)) << c.Name << " released, key " << key;
-        EXPECT_FALSE(AsyncKeyDown(c.Key)) << c.Name << " released";
+        EXPECT_EQ(Describe(CommandOf()), "") << c.Name << " released";
+        // Nothing of the pad reaches the keyboard's or the mouse's state.
+        for (int key = 0; key < 256; ++key) ASSERT_EQ(Input.KeyTable[key], 0) << c.Name << ", key " << key;
+        EXPECT_FALSE(Input.LeftButtonDown || Input.RightButtonDown) << c.Name;
+        EXPECT_EQ(ReadCursorX(), 160) << c.Name;
     }
+}
 
-    // On the round screen and in a demo any control is a key press; in play it then does nothing
-    // until pressed again.
-    const Control anyControls[] = {Button(SDL_CONTROLLER_BUTTON_X), Button(SDL_CONTROLLER_BUTTON_A),
-                                   Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767),
-                                   Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)};
-    for (const Control& control : anyControls) {
+// On the round screen and in a demo any control is a press. The one that leaves the round screen
+// thrusts while it is held (it once did not until pressed again).
+TEST_F(Gamepads, AnyControlLeavesTheRoundScreenAndADemoAndAThrustHeldThrusts) {
+    SDL_Joystick* pad = Attach();
+    struct Case {
+        Control Pressed;
+        bool Thrusts;
+    };
+    const Case cases[] = {{Button(SDL_CONTROLLER_BUTTON_X), false},
+                          {Button(SDL_CONTROLLER_BUTTON_A), true},
+                          {Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767), true},
+                          {Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << c.Pressed.Button << ", axis " << c.Pressed.Axis);
         Game.GameState = RoundScreen;
-        Set(pad, control, true);
+        Set(pad, c.Pressed, true);
         Frame();
-        EXPECT_EQ(Game.GameState, Playing) << "button " << control.Button << ", axis " << control.Axis;
-        EXPECT_FALSE(Input.LeftButtonDown);
-        EXPECT_FALSE(AsyncKeyDown(VK_LBUTTON));
-        Set(pad, control, false);
+        EXPECT_EQ(Game.GameState, Playing);
+        EXPECT_EQ(CommandOf().Thrust, c.Thrusts);
+        EXPECT_EQ(PlayerThrustButton(), c.Thrusts);
         Frame();
+        EXPECT_EQ(CommandOf().Thrust, c.Thrusts) << "still held";
+        Set(pad, c.Pressed, false);
+        Frame();
+        EXPECT_FALSE(CommandOf().Thrust);
 
         Game.GameState = DemoPlayback;
         Game.DemoList = DemoLines({"1", "2"});
-        Set(pad, control, true);
+        Set(pad, c.Pressed, true);
         Frame();
-        EXPECT_EQ(Game.GameState, LeavingDemo) << "button " << control.Button << ", axis " << control.Axis;
+        EXPECT_EQ(Game.GameState, LeavingDemo);
         EXPECT_TRUE(Game.DemoList.empty());
-        Set(pad, control, false);
+        Set(pad, c.Pressed, false);
         Frame();
     }
 }
 
+// The stick pushed on the main menu and held through "Play": during the countdown it turns nothing
+// (it once turned the vehicle 315 degrees there as a held arrow), then it steers at 180 degrees a
+// second (once 241). Held up instead, its menu repeat does not close the round screen.
+TEST_F(Gamepads, TheStickHeldFromTheMenuIntoPlayStaysTheStick) {
+    SDL_Joystick* pad = Attach();
+    Game.GameState = MainMenu;
+    SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    Frame();
+    ASSERT_TRUE(CommandOf().Menu[MenuRight]);
+    Game.GameState = MenuFadeOut;
+    Frame();
+    Game.GameState = EnteringPlay;
+    Frame();
+    Game.GameState = Playing;
+    const float heading = Game.Player.Heading;
+    for (Game.IntroClock = 0; Game.IntroClock <= 300; Game.IntroClock += 1) {
+        Frame();
+        TurnByArrowKeys();  // as each game step of the countdown does
+        ASSERT_EQ(Describe(CommandOf()), "") << "at " << Game.IntroClock;
+    }
+    EXPECT_EQ(Game.Player.Heading, heading);
+    EXPECT_NEAR(SteerFor(1.0, 60), 180, 1.5);
+    SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Frame();
+
+    Game.GameState = MainMenu;
+    SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    Frame();
+    ASSERT_TRUE(TakeMenuAction(MenuUp));
+    Game.GameState = Playing;
+    Frame();
+    Game.GameState = RoundScreen;
+    for (int frame = 0; frame < 120; ++frame) Frame();
+    EXPECT_EQ(Game.GameState, RoundScreen);
+}
+
 // One step per push; held, a direction repeats after about 0.4 s and then about ten times a second,
-// on the d-pad and on the stick alike. Frames at 60 a second, the menu taking each press.
+// on the d-pad and on the stick alike. Frames at 60 a second, the page taking each press.
 TEST_F(Gamepads, MenuDirectionsStepOncePerPushAndRepeatWhileHeld) {
     SDL_Joystick* pad = Attach();
+    Game.GameState = OptionsScreen;
     const Control pushes[] = {Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767)};
     for (const Control& push : pushes) {
         // A short push: one step.
@@ -219,27 +287,25 @@ TEST_F(Gamepads, MenuDirectionsStepOncePerPushAndRepeatWhileHeld) {
         Frame();
         Set(pad, push, false);
         for (int frame = 0; frame < 60; ++frame) {
-            if (Input.KeyTable[VK_DOWN]) ++steps;
-            Input.KeyTable[VK_DOWN] = 0;
+            if (TakeMenuAction(MenuDown)) ++steps;
             Frame();
         }
         EXPECT_EQ(steps, 1) << "button " << push.Button;
 
         // Held for 0.95 s: the push at 0, repeats at 0.4, 0.5, ... 0.9.
         std::vector<double> times;
-        uint64_t start = TestNow;
+        int64_t start = TestNow;
         Set(pad, push, true);
         for (;;) {
             Frame();
             double held = static_cast<double>(TestNow - start) / 1e6;
             if (held > 0.95) break;
-            if (Input.KeyTable[VK_DOWN]) times.push_back(held);
-            Input.KeyTable[VK_DOWN] = 0;
+            if (TakeMenuAction(MenuDown)) times.push_back(held);
         }
         Set(pad, push, false);
         Frame();
         Frame();
-        EXPECT_FALSE(Input.KeyTable[VK_DOWN]);
+        EXPECT_FALSE(CommandOf().Menu[MenuDown]);
         ASSERT_EQ(times.size(), 7u) << "button " << push.Button;
         EXPECT_LT(times[0], 0.02);
         EXPECT_NEAR(times[1], 0.4, 0.02);
@@ -251,7 +317,8 @@ TEST_F(Gamepads, MenuDirectionsStepOncePerPushAndRepeatWhileHeld) {
 // frame's share is no whole degree; smaller deflections turn in proportion, slowly but not at all.
 TEST_F(Gamepads, SteeringPerSecondIsTheSameAtAnyFrameRate) {
     SDL_Joystick* pad = Attach();
-    const int range = 32767 - StickDeadZone;
+    const int deadZone = 32767 * Settings.Controls.DeadZone / 100;
+    const int range = 32767 - deadZone;
     struct Case {
         const char* Name;
         int Value;
@@ -260,8 +327,9 @@ TEST_F(Gamepads, SteeringPerSecondIsTheSameAtAnyFrameRate) {
     const Case cases[] = {
         {"full right", 32767, 360},
         {"full left", -32768, -360},
-        {"half right", StickDeadZone + range / 2, 180},
-        {"a twentieth left", -(StickDeadZone + range / 20), -18},
+        {"half right", deadZone + range / 2, 180},
+        {"a twentieth left", -(deadZone + range / 20), -18},
+        {"inside the dead zone", deadZone - 100, 0},
     };
     for (const Case& c : cases) {
         double turned[2] = {};
@@ -280,39 +348,6 @@ TEST_F(Gamepads, SteeringPerSecondIsTheSameAtAnyFrameRate) {
     }
 }
 
-// A stick at rest within the dead zone turns nothing and moves no menu; a trigger holds past about
-// half-way and lets go only once clearly back.
-TEST_F(Gamepads, DeadZoneAndTriggerPoints) {
-    SDL_Joystick* pad = Attach();
-    for (int value : {StickDeadZone, -StickDeadZone, 3000}) {
-        SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, value);
-        Pump();
-        EXPECT_EQ(SteerFor(5.0, 60), 0) << value;
-    }
-    SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
-
-    Game.GameState = MainMenu;
-    const std::pair<int, bool> stick[] = {{13000, false}, {17000, true}, {13000, true}, {11000, false}};
-    for (const auto& [value, held] : stick) {
-        SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, value);
-        Frame();
-        EXPECT_EQ(GamepadHoldsKey(VK_DOWN), held) << "stick at " << value;
-    }
-    SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
-    Frame();
-
-    Game.GameState = Playing;
-    const std::pair<int, bool> trigger[] = {{9000, false}, {15500, false}, {17500, true}, {14000, true},
-                                            {12500, true}, {11500, false}, {32767, true}, {0, false}};
-    for (const auto& [value, held] : trigger) {
-        SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, value);
-        SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, value);
-        Frame();
-        EXPECT_EQ(Input.LeftButtonDown, held) << "right trigger at " << value;
-        EXPECT_EQ(Input.RightButtonDown, held) << "left trigger at " << value;
-    }
-}
-
 TEST_F(Gamepads, APadPulledOutLetsGoOfEverythingItHeld) {
     SDL_Joystick* pad = Attach();
     Game.GameState = Playing;
@@ -322,18 +357,13 @@ TEST_F(Gamepads, APadPulledOutLetsGoOfEverythingItHeld) {
     SetVirtualPadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     Frame();
-    ASSERT_TRUE(Input.LeftButtonDown);
-    ASSERT_TRUE(Input.RightButtonDown);
-    ASSERT_TRUE(Input.KeyTable[VK_RIGHT]);
+    ASSERT_EQ(Describe(CommandOf()), "thrust brake right menu right");
     EXPECT_NEAR(SteerFor(1.0, 60), 180, 1.5);
 
     Detach(pad);
     Frame();
     EXPECT_FALSE(GamepadConnected());
-    EXPECT_FALSE(Input.LeftButtonDown);
-    EXPECT_FALSE(Input.RightButtonDown);
-    EXPECT_FALSE(Input.KeyTable[VK_RIGHT]);
-    for (int key : {VK_LBUTTON, VK_RBUTTON, VK_RIGHT}) EXPECT_FALSE(AsyncKeyDown(key)) << key;
+    EXPECT_EQ(Describe(CommandOf()), "");
     EXPECT_EQ(SteerFor(1.0, 60), 0);
 
     // Plugged in again, it plays at once.
@@ -341,7 +371,7 @@ TEST_F(Gamepads, APadPulledOutLetsGoOfEverythingItHeld) {
     EXPECT_TRUE(GamepadConnected());
     SetVirtualPadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
     Frame();
-    EXPECT_TRUE(Input.LeftButtonDown);
+    EXPECT_TRUE(CommandOf().Thrust);
 }
 
 // Two pads act together, as two keyboards would: a control is let go when the last pad lets go of
@@ -353,17 +383,16 @@ TEST_F(Gamepads, TwoPadsAtOnce) {
     SetVirtualPadButton(first, SDL_CONTROLLER_BUTTON_A, true);
     SetVirtualPadAxis(second, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
     Frame();
-    EXPECT_TRUE(Input.LeftButtonDown);
-    EXPECT_TRUE(Input.RightButtonDown);
+    EXPECT_EQ(Describe(CommandOf()), "thrust brake");
 
     SetVirtualPadAxis(second, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     Frame();
     SetVirtualPadButton(first, SDL_CONTROLLER_BUTTON_A, false);
     Frame();
-    EXPECT_TRUE(Input.LeftButtonDown) << "the second pad still thrusts";
+    EXPECT_TRUE(CommandOf().Thrust) << "the second pad still thrusts";
     SetVirtualPadAxis(second, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
     Frame();
-    EXPECT_FALSE(Input.LeftButtonDown);
+    EXPECT_FALSE(CommandOf().Thrust);
 
     SetVirtualPadAxis(first, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     SetVirtualPadAxis(second, SDL_CONTROLLER_AXIS_LEFTX, -32768);
@@ -377,7 +406,7 @@ TEST_F(Gamepads, TwoPadsAtOnce) {
     Detach(first);
     Frame();
     EXPECT_TRUE(GamepadConnected());
-    EXPECT_TRUE(Input.RightButtonDown);
+    EXPECT_TRUE(CommandOf().Brake);
 }
 
 // Vehicles touching in play bump every pad; the player's vehicle at the barrier shakes them longer
@@ -467,7 +496,7 @@ TEST_F(Gamepads, AMappingGivenInTheEnvironmentMakesAJoystickAPad) {
     Game.GameState = MainMenu;
     SDL_JoystickSetVirtualButton(stick, 0, SDL_PRESSED);
     Frame();
-    EXPECT_TRUE(Input.KeyTable[VK_RETURN]);
+    EXPECT_TRUE(CommandOf().Menu[MenuChoose]);
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(index);
     Pump();

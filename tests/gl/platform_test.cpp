@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/bindings.h"
 #include "shell/messages.h"
 #include "shell/platform.h"
 #include "shell/platform_sdl.h"
@@ -114,6 +115,9 @@ TEST_F(PlatformEvents, EventsBecomeWindowsMessages) {
         {"left up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), WM_LBUTTONUP, 0, (20u << 16) | 10},
         {"right down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), WM_RBUTTONDOWN, 0, (20u << 16) | 10},
         {"right up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), WM_RBUTTONUP, 0, (20u << 16) | 10},
+        // The middle button can be bound to a control.
+        {"middle down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), WM_MBUTTONDOWN, 0, (20u << 16) | 10},
+        {"middle up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE), WM_MBUTTONUP, 0, (20u << 16) | 10},
     };
     for (const Case& c : cases) {
         std::vector<Message> messages = Translate(c.Event);
@@ -123,7 +127,7 @@ TEST_F(PlatformEvents, EventsBecomeWindowsMessages) {
         EXPECT_EQ(messages[0].LParam, c.LParam) << c.Name;
     }
     // What the game has no message for posts nothing.
-    EXPECT_TRUE(Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE)).empty());
+    EXPECT_TRUE(Translate(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1)).empty());
     EXPECT_TRUE(Translate(WindowEvent(SDL_WINDOWEVENT_MOVED, 5, 5)).empty());
 }
 
@@ -182,6 +186,39 @@ TEST(KeyMap, EveryKeyGetsACodeFrom1To254) {
             for (int gameKey : gameKeys) EXPECT_NE(code, gameKey) << "scancode " << scancode;
         }
     }
+}
+
+// The binding table names keys as SDL does and reads its names back, for every code a key gives.
+TEST(KeyMap, KeyNamesAreSdlsAndReadBack) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const std::pair<int, const char*> named[] = {{'W', "W"},        {VK_LEFT, "Left"}, {VK_RETURN, "Return"},
+                                                 {VK_SPACE, "Space"}, {16, "Left Shift"}, {'7', "7"},
+                                                 {112, "F1"},        {96, "Keypad 0"}};
+    for (const auto& [code, name] : named) {
+        EXPECT_EQ(KeyName(code), name) << code;
+        EXPECT_EQ(KeyFromName(name), code) << name;
+    }
+    EXPECT_EQ(KeyFromName("left"), VK_LEFT);
+    EXPECT_EQ(KeyFromName("Keypad Enter"), VK_RETURN);
+    EXPECT_EQ(KeyFromName("Right Shift"), 16);
+    for (const char* none : {"", "No Such Key", "Mouse Left"}) EXPECT_EQ(KeyFromName(none), 0) << none;
+    int named_codes = 0;
+    for (int code = 1; code <= 254; ++code) {
+        const std::string name = KeyName(code);
+        if (name.empty()) continue;
+        ++named_codes;
+        EXPECT_EQ(KeyFromName(name), code) << name;
+        // And through the binding table's lists, where the comma key has a name of its own.
+        const Binding key = {BindingDevice::Key, code};
+        std::vector<Binding> read;
+        if (code == VK_LBUTTON || code == VK_RBUTTON || code == VK_MBUTTON) continue;
+        ASSERT_TRUE(ParseBindingList(BindingListText({key, {BindingDevice::Key, 'Q'}}), read)) << name;
+        EXPECT_EQ(read.size(), code == 'Q' ? 1u : 2u) << name;
+        EXPECT_EQ(read[0], key) << name;
+    }
+    EXPECT_EQ(BindingName({BindingDevice::Key, 188}), "Comma");
+    EXPECT_GT(named_codes, 90);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(Clock, QuantisedToTheSixtyFourthOfASecond) {

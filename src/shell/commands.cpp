@@ -1,0 +1,334 @@
+#include "shell/commands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/game.h"
+#include "shell/input.h"
+#include "shell/platform.h"
+#include "shell/settings.h"
+
+namespace {
+
+// Screens that are more than one state: play and a demo with their fades.
+constexpr int PlayScreen = 1000;
+constexpr int DemoScreen = 1001;
+
+// The keyboard's key for each menu action (Any has none).
+constexpr int MenuKeys[MenuActionCount] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE, 0};
+
+CommandState& Layer() { return Input.Commands; }
+
+// What a pad's control gives on a screen, or -1. In play B brakes, so only Start and Back go back.
+int PadMenuAction(int control, int screen) {
+    const bool play = screen == PlayScreen;
+    switch (control) {
+    case PadDpadUp: case StickUp: return MenuUp;
+    case PadDpadDown: case StickDown: return MenuDown;
+    case PadDpadLeft: case StickLeft: return MenuLeft;
+    case PadDpadRight: case StickRight: return MenuRight;
+    case PadA: return play ? -1 : MenuChoose;
+    case PadStart: return play ? MenuBack : MenuChoose;
+    case PadB: return play ? -1 : MenuBack;
+    case PadBack: return MenuBack;
+    default: return -1;
+    }
+}
+
+bool IsDirection(int action) { return action >= MenuUp && action <= MenuRight; }
+
+void Give(PlayerInput& player, int action, int screen) {
+    player.Given[action] = true;
+    player.Unseen[action] = true;
+    player.UpPending[action] = false;
+    player.GivenScreen[action] = screen;
+}
+
+// A pad's action lets go when no pad holds a control that gives it here; a press no frame has seen
+// yet is kept for one frame.
+void Release(PlayerInput& player, int action, int screen) {
+    for (const PadInput& pad : Layer().Pads)
+        for (int control = 0; control < PadInputCount; ++control)
+            if (pad.Held[control] && pad.PressScreen[control] == screen && PadMenuAction(control, screen) == action)
+                return;
+    if (player.Unseen[action]) player.UpPending[action] = true;
+    else player.Given[action] = false;
+}
+
+// Deflection of a stick axis beyond the dead zone, -1..1.
+double Deflection(int value) {
+    const double deadZone = 32767.0 * Settings.Controls.DeadZone / 100.0;
+    const double magnitude = std::abs(static_cast<double>(value));
+    if (magnitude <= deadZone) return 0;
+    const double share = std::min(1.0, (magnitude - deadZone) / (32767.0 - deadZone));
+    return value < 0 ? -share : share;
+}
+
+// Degrees a second the sticks turn now: all pads together, as two mice would, up to the full rate.
+double StickRate() {
+    double deflection = 0;
+    for (const PadInput& pad : Layer().Pads) deflection += Deflection(pad.Axis[PadLeftX]);
+    deflection = std::max(-1.0, std::min(1.0, deflection));
+    return deflection * Settings.Controls.PadRate;
+}
+
+// Brings the sticks' turn up to now at the rate they have had since the last time. Runs before any
+// stick changes, so every stretch of time turns at the rate it had.
+void AdvanceStick(PlayerInput& player) {
+    const int64_t now = InputMicroseconds();
+    if (player.StickTime >= 0 && now > player.StickTime)
+        player.StickAccrued += StickRate() * static_cast<double>(now - player.StickTime) / 1e6;
+    player.StickTime = now;
+}
+
+PadInput* FindPad(int id) {
+    for (PadInput& pad : Layer().Pads)
+        if (pad.Id == id) return &pad;
+    return nullptr;
+}
+
+void SetControl(PadInput& pad, int control, bool held) {
+    if (control < 0 || control >= PadInputCount || pad.Held[control] == held) return;
+    PlayerInput& player = Layer().Players[0];
+    const int screen = ScreenOf(Game.GameState);
+    const int action = PadMenuAction(control, screen);
+    pad.Held[control] = held;
+    pad.RepeatDue[control] = 0;
+    if (!held) {
+        if (action >= 0) Release(player, action, screen);
+        return;
+    }
+    pad.PressScreen[control] = screen;
+    if (action >= 0) Give(player, action, screen);
+    if (IsDirection(action) && screen != PlayScreen)
+        pad.RepeatDue[control] = InputMicroseconds() + RepeatDelayMicroseconds;
+    if (control < PadControlCount) NoteBindingPress({BindingDevice::Pad, control});
+    GivePress(true);
+}
+
+// Past the press point it goes down; it comes up only below the release point.
+bool PastPoint(int value, bool held, int pressPoint, int releasePoint) {
+    return held ? value >= releasePoint : value > pressPoint;
+}
+
+// The stick's directions for the pages: the axis pushed further decides, so a diagonal moves one
+// way only.
+void UpdateStickDirections(PadInput& pad) {
+    const int x = pad.Axis[PadLeftX], y = pad.Axis[PadLeftY];
+    const bool across = std::abs(x) >= std::abs(y);
+    auto direction = [&](int control, int value, bool dominant) {
+        SetControl(pad, control, dominant && PastPoint(value, pad.Held[control], StickPressPoint, StickReleasePoint));
+    };
+    direction(StickLeft, -x, across);
+    direction(StickRight, x, across);
+    direction(StickUp, -y, !across);
+    direction(StickDown, y, !across);
+}
+
+// A held direction pressed on this page repeats; a late frame repeats once, not in a burst.
+void RepeatDirections(PadInput& pad, PlayerInput& player, int screen, int64_t now) {
+    for (int control = 0; control < PadInputCount; ++control) {
+        int64_t& due = pad.RepeatDue[control];
+        if (due == 0) continue;
+        if (!pad.Held[control] || pad.PressScreen[control] != screen) {
+            due = 0;
+            continue;
+        }
+        if (now < due) continue;
+        Give(player, PadMenuAction(control, screen), screen);
+        due += RepeatPeriodMicroseconds;
+        if (due <= now) due = now + RepeatPeriodMicroseconds;
+    }
+}
+
+bool MouseButtonDown(int code) {
+    switch (code) {
+    case VK_LBUTTON: return Input.LeftButtonDown;
+    case VK_RBUTTON: return Input.RightButtonDown;
+    case VK_MBUTTON: return Input.MiddleButtonDown;
+    default: return false;
+    }
+}
+
+bool BindingHeld(const Binding& binding) {
+    switch (binding.Device) {
+    case BindingDevice::Key:
+        return binding.Code > 0 && binding.Code < 256 && (AsyncKeyDown(binding.Code) || Input.KeyTable[binding.Code]);
+    case BindingDevice::Mouse:
+        return AsyncKeyDown(binding.Code) || MouseButtonDown(binding.Code);
+    case BindingDevice::Pad:
+        if (binding.Code < 0 || binding.Code >= PadControlCount) return false;
+        for (const PadInput& pad : Layer().Pads)
+            if (pad.Held[binding.Code]) return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Whole degrees of a turn, truncated toward zero; the rest is left in value.
+int TakeWhole(double& value, double unit) {
+    const int whole = static_cast<int>(std::trunc(value / unit));
+    value -= whole * unit;
+    return whole;
+}
+
+}  // namespace
+
+int ScreenOf(int gameState) {
+    switch (gameState) {
+    case Playing:
+    case EnteringPlay:
+    case LeavingPlay:
+        return PlayScreen;
+    case DemoPlayback:
+    case EnteringDemo:
+    case LeavingDemo:
+        return DemoScreen;
+    default:
+        return gameState;
+    }
+}
+
+void BuildCommands() {
+    CommandState& layer = Layer();
+    const int screen = ScreenOf(Game.GameState);
+    const int64_t now = InputMicroseconds();
+    PlayerInput& player = layer.Players[0];
+    for (PadInput& pad : layer.Pads) RepeatDirections(pad, player, screen, now);
+
+    PlayerCommand& command = player.Command;
+    command = PlayerCommand();
+    // Taken as it was let go once a frame has seen it, or dropped with the screen it was given on.
+    for (int action = 0; action < MenuActionCount; ++action) {
+        if (player.UpPending[action] && !player.Unseen[action]) player.Given[action] = player.UpPending[action] = false;
+        if (player.Given[action] && player.GivenScreen[action] != screen) player.Given[action] = player.UpPending[action] = false;
+        const int key = MenuKeys[action];
+        command.Menu[action] = player.Given[action] || (key && Input.KeyTable[key]);
+        player.Unseen[action] = false;
+    }
+    // Any is a moment, not a state.
+    player.Given[MenuAny] = false;
+
+    const ControlSettings& controls = Settings.Controls;
+    const double pixels = (ReadCursorX() - 160) * static_cast<double>(controls.MouseSensitivity) *
+                          (controls.InvertMouse ? -1.0 : 1.0);
+    double mouse = (player.TurnTaken ? player.MouseCarry : 0) + pixels;
+    AdvanceStick(player);
+    double stick = (player.TurnTaken ? player.StickCarry : 0) + player.StickAccrued;
+    player.StickAccrued = 0;
+    command.Turn = TakeWhole(mouse, MousePixelsPerDegree) + TakeWhole(stick, 1);
+    player.MouseCarry = mouse;
+    player.StickCarry = stick;
+    player.TurnTaken = false;
+
+    command.SteerLeft = ActionHeld(SteerLeftAction);
+    command.SteerRight = ActionHeld(SteerRightAction);
+    command.Thrust = ActionHeld(ThrustAction);
+    command.Brake = ActionHeld(BrakeAction);
+}
+
+const PlayerCommand& CommandOf(int player) { return Layer().Players[player].Command; }
+
+bool MenuActionGiven(MenuAction action, int player) { return Layer().Players[player].Command.Menu[action]; }
+
+bool TakeMenuAction(MenuAction action, int player) {
+    PlayerInput& input = Layer().Players[player];
+    if (!input.Command.Menu[action]) return false;
+    input.Command.Menu[action] = false;
+    input.Given[action] = input.UpPending[action] = false;
+    if (MenuKeys[action]) Input.KeyTable[MenuKeys[action]] = 0;
+    return true;
+}
+
+int TakeTurn(int player) {
+    PlayerInput& input = Layer().Players[player];
+    input.TurnTaken = true;
+    return input.Command.Turn;
+}
+
+bool ActionHeld(PlayAction action, int) {
+    for (const Binding& binding : Settings.Controls.Bound[action])
+        if (BindingHeld(binding)) return true;
+    return false;
+}
+
+void GivePress(bool keyPress) {
+    Give(Layer().Players[0], MenuAny, ScreenOf(Game.GameState));
+    if (Game.GameState == RoundScreen) Game.GameState = Playing;
+    if (Game.GameState == DemoPlayback) {
+        Game.GameState = LeavingDemo;
+        if (keyPress) Game.DemoList.clear();
+    }
+}
+
+void NoteBindingPress(const Binding& binding) {
+    CommandState& layer = Layer();
+    if (!layer.Capturing || layer.Captured) return;
+    layer.Captured = true;
+    layer.CapturedBinding = binding;
+}
+
+void PadAttached(int id) {
+    if (FindPad(id)) return;
+    AdvanceStick(Layer().Players[0]);
+    PadInput pad;
+    pad.Id = id;
+    Layer().Pads.push_back(pad);
+}
+
+// A pad pulled out lets go of everything it held: no vehicle keeps thrusting or turning.
+void PadDetached(int id) {
+    PadInput* pad = FindPad(id);
+    if (!pad) return;
+    AdvanceStick(Layer().Players[0]);
+    for (int control = 0; control < PadInputCount; ++control) SetControl(*pad, control, false);
+    std::vector<PadInput>& pads = Layer().Pads;
+    pads.erase(pads.begin() + (pad - pads.data()));
+}
+
+void PadButtonChanged(int id, PadControl control, bool down) {
+    // The triggers are axes: their presses come from PadAxisMoved.
+    if (control == PadLeftTrigger || control == PadRightTrigger) return;
+    if (PadInput* pad = FindPad(id)) SetControl(*pad, control, down);
+}
+
+void PadAxisMoved(int id, PadAxis axis, int value) {
+    PadInput* pad = FindPad(id);
+    if (!pad || axis < 0 || axis >= PadAxisCount) return;
+    if (axis == PadLeftX) AdvanceStick(Layer().Players[0]);
+    pad->Axis[axis] = value;
+    switch (axis) {
+    case PadTriggerLeft:
+        SetControl(*pad, PadLeftTrigger, PastPoint(value, pad->Held[PadLeftTrigger], TriggerPressPoint, TriggerReleasePoint));
+        break;
+    case PadTriggerRight:
+        SetControl(*pad, PadRightTrigger,
+                   PastPoint(value, pad->Held[PadRightTrigger], TriggerPressPoint, TriggerReleasePoint));
+        break;
+    default:
+        UpdateStickDirections(*pad);
+        break;
+    }
+}
+
+bool AnyPadAttached() { return !Layer().Pads.empty(); }
+
+void StartBindingCapture() {
+    CommandState& layer = Layer();
+    layer.Capturing = true;
+    layer.Captured = false;
+}
+
+bool TakeCapturedBinding(Binding& binding) {
+    CommandState& layer = Layer();
+    if (!layer.Capturing || !layer.Captured) return false;
+    binding = layer.CapturedBinding;
+    layer.Capturing = layer.Captured = false;
+    return true;
+}
+
+void StopBindingCapture() {
+    CommandState& layer = Layer();
+    layer.Capturing = layer.Captured = false;
+}

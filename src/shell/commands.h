@@ -1,0 +1,139 @@
+// The input layer: the keyboard, the mouse and every pad feed, through the binding table, one small
+// command per human player and frame, which the rules, the menus and the round screen read. A
+// command belongs to the screen where it was given: a press made on one screen is no press on the
+// next, and only what is held (thrust, brake, the steering keys, the stick) acts there, by what it
+// means there. Nothing here includes a library header; the platform reports its devices' events.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "shell/bindings.h"
+
+// What a player does on the pages and screens between rounds. Not rebound: the arrow keys, Enter
+// and Escape; on a pad the d-pad and the stick, A or Start to choose, B or Back to go back (in play
+// Start or Back, as B brakes there). Any is every press of a key, button or pad control.
+enum MenuAction : int { MenuUp = 0, MenuDown, MenuLeft, MenuRight, MenuChoose, MenuBack, MenuAny, MenuActionCount };
+
+// Every device steers the one player there is so far.
+constexpr int HumanPlayers = 1;
+
+// One player's command for one frame.
+struct PlayerCommand {
+    int Turn = 0;                         // whole degrees, mouse and stick; their fractions carry on
+    bool SteerLeft = false, SteerRight = false;  // held: 2 degrees each game step
+    bool Thrust = false, Brake = false;          // held
+    bool Menu[MenuActionCount] = {};      // given on this screen and not yet taken
+};
+
+// A pad's axes as the platform reports them: sticks -32768..32767, triggers 0..32767.
+enum PadAxis : int { PadLeftX = 0, PadLeftY, PadTriggerLeft, PadTriggerRight, PadAxisCount };
+
+// A trigger or a stick direction counts as pressed past the press point and as let go again only
+// below the release point, so that a value resting near the line cannot chatter.
+constexpr int TriggerPressPoint = 16384;  // about half-way
+constexpr int TriggerReleasePoint = 12288;
+constexpr int StickPressPoint = 16384;    // the stick's directions on the pages
+constexpr int StickReleasePoint = 12288;
+
+// A direction held on a page repeats as the keyboard's auto-repeat does: the first repeat after
+// this long, then one every RepeatPeriod.
+constexpr int64_t RepeatDelayMicroseconds = 400000;
+constexpr int64_t RepeatPeriodMicroseconds = 100000;
+
+// The left stick's four directions, which only the pages read, after the bindable controls.
+enum StickDirection : int { StickLeft = PadControlCount, StickRight, StickUp, StickDown, PadInputCount };
+
+// One pad as the layer knows it: what it holds and where its sticks and triggers stand.
+struct PadInput {
+    int Id = -1;                          // the platform's number for it
+    bool Held[PadInputCount] = {};        // PadControl, then StickDirection
+    int PressScreen[PadInputCount] = {};  // the screen each held control was pressed on
+    int64_t RepeatDue[PadInputCount] = {};  // microseconds; 0: it does not repeat
+    int Axis[PadAxisCount] = {};
+};
+
+// The layer's state for one player between frames.
+struct PlayerInput {
+    PlayerCommand Command;        // this frame's
+    // What the last frame left of the turn below a whole degree: mouse travel in pixels times the
+    // sensitivity (ten to a degree), and stick degrees. It carries on only when that frame steered
+    // (TurnTaken): travel given where the mouse does not steer is dropped, as before.
+    double MouseCarry = 0, StickCarry = 0;
+    bool TurnTaken = false;
+    double StickAccrued = 0;      // degrees the sticks have turned since the last frame
+    int64_t StickTime = -1;       // when StickAccrued was last brought up to date
+    // Menu actions given by pads and Any by every device, kept as KeyTable keeps the keys: from the
+    // press until taken, or until let go once a frame has seen it; dropped with their screen.
+    bool Given[MenuActionCount] = {};
+    bool Unseen[MenuActionCount] = {};
+    bool UpPending[MenuActionCount] = {};
+    int GivenScreen[MenuActionCount] = {};
+};
+
+// The whole layer: players, pads and the page's capture of a binding.
+struct CommandState {
+    PlayerInput Players[HumanPlayers];
+    std::vector<PadInput> Pads;
+    bool Capturing = false;       // the page waits for a control to bind
+    bool Captured = false;
+    Binding CapturedBinding;
+};
+
+// The screen a state belongs to: play with its fades, a demo with its fades, or the state itself.
+int ScreenOf(int gameState);
+
+// Builds this frame's command for each player from the devices through the binding table. Called
+// by UpdateGame first.
+void BuildCommands();
+
+// This frame's command. Read by the rules and the pages.
+const PlayerCommand& CommandOf(int player = 0);
+
+// True when the action was given on this screen and not yet taken; it stays (Enter held).
+bool MenuActionGiven(MenuAction action, int player = 0);
+
+// The same, and takes it: the key's entry is cleared and the pad's press used, so one press acts
+// once and only a repeat gives it again. Called by the pages and by play for Back.
+bool TakeMenuAction(MenuAction action, int player = 0);
+
+// This frame's turn in whole degrees; taking it keeps its fractions for the next frame. Called by
+// the play frame where the mouse steers.
+int TakeTurn(int player = 0);
+
+// True while a control bound to the action is held on any device: the keyboard's keys and the mouse's
+// buttons as the window messages and the platform report them, and the pads'. Read by the rules
+// (thrust, brake, the steering keys); the same as this frame's command, as devices change only
+// between frames.
+bool ActionHeld(PlayAction action, int player = 0);
+
+// ---- The devices' side: the window procedure and the platform's pads report here.
+
+// A key press (keyPress) or a mouse click: the press rule (the round screen gives way to play, a
+// demo ends; a key press empties the demo so the next is loaded afresh) and Any.
+void GivePress(bool keyPress);
+
+// A key or mouse button went down (not the keyboard's repeat): the page's capture takes it.
+void NoteBindingPress(const Binding& binding);
+
+// A pad plugged in, pulled out (letting go of everything it held), a button or trigger of it, an
+// axis of it. id is the platform's own number for the pad.
+void PadAttached(int id);
+void PadDetached(int id);
+void PadButtonChanged(int id, PadControl control, bool down);
+void PadAxisMoved(int id, PadAxis axis, int value);
+
+// True while at least one pad is attached.
+bool AnyPadAttached();
+
+// ---- The "More options" page's capture of a new binding.
+
+// From now on the next key, mouse button or pad button or trigger pressed is kept.
+void StartBindingCapture();
+
+// The control pressed since StartBindingCapture, once; false while none has been. The keyboard's
+// Escape comes as any key does: the page decides that it cancels.
+bool TakeCapturedBinding(Binding& binding);
+
+// Stops waiting for a control.
+void StopBindingCapture();
