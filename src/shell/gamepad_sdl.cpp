@@ -231,8 +231,9 @@ Pad* FindPad(SDL_JoystickID id) {
     return nullptr;
 }
 
+// Opens the game controller at a device index of SDL's list, unless it is open already.
 void AddPad(int deviceIndex) {
-    if (FindPad(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+    if (!SDL_IsGameController(deviceIndex) || FindPad(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller) {
         std::fprintf(stderr, "Quorvane: cannot open the game controller (SDL: %s)\n", SDL_GetError());
@@ -253,6 +254,21 @@ void RemovePad(SDL_JoystickID id) {
     for (int control = 0; control < ControlCount; ++control) SetControl(*pad, control, false);
     SDL_GameControllerClose(pad->Controller);
     Pads.erase(Pads.begin() + (pad - Pads.data()));
+}
+
+// The pads open become the game controllers SDL lists now. An added event names a device index
+// that later events may have moved or taken, and events of pads pulled out and plugged in again
+// between two pumps may be dropped: the list itself is the truth, so no connected pad is left
+// unopened and none gone is kept.
+void RelistPads() {
+    std::vector<SDL_JoystickID> present;
+    for (int index = 0; index < SDL_NumJoysticks(); ++index)
+        if (SDL_IsGameController(index)) present.push_back(SDL_JoystickGetDeviceInstanceID(index));
+    for (size_t i = Pads.size(); i-- > 0;)
+        if (std::find(present.begin(), present.end(), Pads[i].Id) == present.end() ||
+            !SDL_GameControllerGetAttached(Pads[i].Controller))
+            RemovePad(Pads[i].Id);
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) AddPad(index);
 }
 
 void MoveAxis(Pad& pad, int axis, int value) {
@@ -296,10 +312,8 @@ void StopGamepads() {
 bool HandleGamepadEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
-        AddPad(event.cdevice.which);
-        return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-        RemovePad(event.cdevice.which);
+        RelistPads();
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
@@ -355,6 +369,8 @@ void CentreGamepadSteering() {
 bool GamepadHoldsKey(int virtualKey) { return virtualKey > 0 && virtualKey < 256 && Holders[virtualKey] > 0; }
 
 bool GamepadConnected() { return !Pads.empty(); }
+
+int GamepadsOpen() { return static_cast<int>(Pads.size()); }
 
 void SignalImpact(ImpactKind kind) {
     const RumbleKind& rumble = kind == BarrierTouch ? BarrierRumble : BumpRumble;

@@ -58,6 +58,10 @@ void CentreGamepadSteering();
 // VK_RBUTTON, VK_LEFT, ...). Read by AsyncKeyDown.
 bool GamepadHoldsKey(int virtualKey);
 
+// How many game controllers the game has open: every one SDL lists once the events are taken.
+// For tests.
+int GamepadsOpen();
+
 // The clock of the pads' repeats and steering, in microseconds; tests put their own in its place.
 extern uint64_t (*GamepadMicroseconds)();
 
