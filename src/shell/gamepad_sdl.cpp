@@ -300,6 +300,13 @@ void StartGamepads() {
 
 void StartGamepadsAfterTheTitle() { StartPending = true; }
 
+void StartGamepadsNow() {
+    if (!StartPending) return;
+    StartPending = false;
+    StartGamepads();
+    StartTestPad();
+}
+
 void StopGamepads() {
     while (!Pads.empty()) RemovePad(Pads.back().Id);
     SteeringOwed = 0;
@@ -330,11 +337,7 @@ bool HandleGamepadEvent(const SDL_Event& event) {
 
 void UpdateGamepads() {
     // The loading frame and the first title frame.
-    if (StartPending && PresentedFrames() >= 2) {
-        StartPending = false;
-        StartGamepads();
-        StartTestPad();
-    }
+    if (PresentedFrames() >= 2) StartGamepadsNow();
     int64_t now = Now();
     for (Pad& pad : Pads) {
         for (int control = 0; control < ControlCount; ++control) {

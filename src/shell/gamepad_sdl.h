@@ -34,6 +34,10 @@ void StartGamepads();
 // plays before the title has shown. Called by InitPlatform.
 void StartGamepadsAfterTheTitle();
 
+// Starts the pads now if they still wait for the title: a question shown before it is answered
+// with them too. Called by the question page.
+void StartGamepadsNow();
+
 // Lets go of everything the pads hold, closes them and SDL's controller support. For tests.
 void StopGamepads();
 

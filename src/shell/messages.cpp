@@ -1,5 +1,6 @@
 #include "shell/messages.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -24,3 +25,14 @@ void PostQuitMessage(int exitCode) {
 }
 
 void ClearGameMessages() { Queue.clear(); }
+
+size_t PendingGameMessages() { return Queue.size(); }
+
+void DropPressesAfter(size_t count) {
+    if (count >= Queue.size()) return;
+    const auto press = [](const Message& message) {
+        return message.Id == WM_KEYDOWN || message.Id == WM_SYSKEYDOWN || message.Id == WM_LBUTTONDOWN ||
+               message.Id == WM_RBUTTONDOWN;
+    };
+    Queue.erase(std::remove_if(Queue.begin() + static_cast<std::ptrdiff_t>(count), Queue.end(), press), Queue.end());
+}
