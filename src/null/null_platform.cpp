@@ -88,7 +88,6 @@ void CentreCursor() {
 
 bool AsyncKeyDown(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 && NullPlatform.AsyncKeys[virtualKey]; }
 std::string ExecutablePath() { return "quorvane"; }
-bool GamepadConnected() { return NullPlatform.PadConnected; }
 void SignalImpact(ImpactKind kind) { NullPlatform.Impacts.push_back(kind); }
 
 bool OpenGameWindow(const char*, int width, int height, int bits, bool fullScreen) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "shell/input.h"
 #include "shell/platform.h"
 #include "shell/platform_sdl.h"
 
@@ -269,6 +270,7 @@ void RelistPads() {
             !SDL_GameControllerGetAttached(Pads[i].Controller))
             RemovePad(Pads[i].Id);
     for (int index = 0; index < SDL_NumJoysticks(); ++index) AddPad(index);
+    Input.PadConnected = !Pads.empty();
 }
 
 void MoveAxis(Pad& pad, int axis, int value) {
@@ -292,6 +294,15 @@ constexpr RumbleKind BarrierRumble = {0xFFFF, 0xFFFF, 600};
 }  // namespace
 
 uint64_t (*GamepadMicroseconds)() = PerformanceMicroseconds;
+TestPadHooks TestPadSource;
+
+void StartTestPad() {
+    if (TestPadSource.Start) TestPadSource.Start();
+}
+
+void FeedTestPad() {
+    if (TestPadSource.Feed) TestPadSource.Feed();
+}
 
 void StartGamepads() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -309,6 +320,7 @@ void StartGamepadsNow() {
 
 void StopGamepads() {
     while (!Pads.empty()) RemovePad(Pads.back().Id);
+    Input.PadConnected = false;
     SteeringOwed = 0;
     SteeringTime = -1;
     SteeringReported = 0;

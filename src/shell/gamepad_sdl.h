@@ -62,6 +62,9 @@ void CentreGamepadSteering();
 // VK_RBUTTON, VK_LEFT, ...). Read by AsyncKeyDown.
 bool GamepadHoldsKey(int virtualKey);
 
+// True while at least one game controller is open (Input.PadConnected follows it).
+bool GamepadConnected();
+
 // How many game controllers the game has open: every one SDL lists once the events are taken.
 // For tests.
 int GamepadsOpen();
@@ -69,7 +72,25 @@ int GamepadsOpen();
 // The clock of the pads' repeats and steering, in microseconds; tests put their own in its place.
 extern uint64_t (*GamepadMicroseconds)();
 
-// ---- The virtual controller (test_pad_sdl.cpp)
+// ---- A pad of the tests' own
+
+// What a test build adds beside the real pads: started with them, and fed before every pump's
+// events. Empty in the game; the test pad (test_pad_sdl.cpp, built only into the tests and the
+// test build of the game) fills it in as the program starts.
+struct TestPadHooks {
+    void (*Start)() = nullptr;
+    void (*Feed)() = nullptr;
+};
+extern TestPadHooks TestPadSource;
+
+// Starts the test pad when there is one. Called with StartGamepads when the game starts its pads.
+void StartTestPad();
+
+// Applies the lines written to the test pad's file since the last call, when there is a test pad.
+// Called by PumpPlatformEvents before it takes the events, and by the question page.
+void FeedTestPad();
+
+// ---- The virtual controller (test_pad_sdl.cpp: the tests and the test build of the game only)
 
 // Attaches a virtual controller with every button and axis of a standard pad, which SDL maps as a
 // game controller; its triggers start released. Returns the joystick that drives it, or nullptr.
@@ -84,11 +105,8 @@ void DetachVirtualPad(SDL_Joystick*& joystick);
 void SetVirtualPadAxis(SDL_Joystick* joystick, SDL_GameControllerAxis axis, int value);
 void SetVirtualPadButton(SDL_Joystick* joystick, SDL_GameControllerButton button, bool down);
 
-// The test switch: with QUORVANE_TEST_PAD naming a FIFO or a regular file, a virtual controller is
-// attached when the pads start and driven by the lines written to that file (see HACKING.md). Called
-// with StartGamepads when the game starts its pads; without the variable it does nothing.
-void StartTestPad();
-
-// Applies the lines written to the test pad's file since the last call. Called by PumpPlatformEvents
-// before it takes the events.
-void FeedTestPad();
+// The test switch of the test build: with QUORVANE_TEST_PAD naming a FIFO or a regular file, a
+// virtual controller is attached when the pads start and driven by the lines written to that file
+// (see HACKING.md). Without the variable it does nothing. These two fill TestPadSource in.
+void StartTestPadFile();
+void FeedTestPadFile();

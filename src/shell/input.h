@@ -11,6 +11,7 @@ struct InputState {
     bool LeftButtonDown = false;  // from a button-down in the client area to the button-up
     bool RightButtonDown = false;
     bool WindowActive = true;     // false while the window is minimised
+    bool PadConnected = false;    // a game controller is open: the hints name its controls too
 
     // A tap whose press and release both arrive between two frames must still reach the game: a
     // key is held down in KeyTable until a frame has run since its key-down.
