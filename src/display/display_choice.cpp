@@ -57,6 +57,7 @@ DisplayChoice ChooseDisplay(int width, int height, int bits, bool fullScreen, co
         if (IsDesktop(facts, width, height)) return Choice(DisplayStep::DesktopFullScreen, width, height, bits);
         if (Offered(facts, width, height) && !facts.ModeRefused)
             return Choice(DisplayStep::ChangeMode, width, height, bits);
+        if (facts.NothingChosen) return Choice(DisplayStep::DesktopFullScreen, desktop.Width, desktop.Height, bits);
         return Choice(DisplayStep::AskForLowest, width, height, bits);
     case LowestAnswer::No:
         return Choice(DisplayStep::Refuse, width, height, bits);

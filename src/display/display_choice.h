@@ -17,6 +17,7 @@ struct DisplayFacts {
     std::vector<ScreenSize> Modes;   // the full-screen modes of the display, any depth
     bool ModeRefused = false;        // switching to the asked mode failed although it is offered
     bool LowestRefused = false;      // switching to the lowest mode failed too
+    bool NothingChosen = false;      // a first start without settings: nobody asked for this mode
 };
 
 enum class DisplayStep {
@@ -42,7 +43,7 @@ constexpr int LowestBits = 16;
 
 // The next step for the display settings (size, bits, full-screen) on a display, given the answer
 // to the question so far. Full-screen at the desktop's own size never changes the mode; a mode the
-// display lacks or refuses leads to the question; Yes takes the lowest mode, or the desktop as it
+// display lacks or refuses leads to the question, or where nobody chose it, to the desktop as it is; Yes takes the lowest mode, or the desktop as it
 // is when the lowest is refused too, so that a Yes always ends in a picture. A window is the size
 // asked for, or the largest of the same proportions that fits the usable area.
 DisplayChoice ChooseDisplay(int width, int height, int bits, bool fullScreen, const DisplayFacts& facts,

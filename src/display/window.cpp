@@ -9,6 +9,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "display/font.h"
+#include "display/question.h"
 #include "display/textures.h"
 #include "display/window_sdl.h"
 #include "shell/platform.h"
@@ -23,6 +25,8 @@
 bool ResourcesLoaded = false;
 GameWindowRecord GameWindow;
 DisplayQuery QueryDisplay = SdlQueryDisplay;
+MessageBoxFunction DisplayQuestion = AskOnGamePage;
+std::vector<ScreenSize> LowestTakenFor;
 DisplayChoice ShownDisplay;
 int PixelFormatColourBits = 0;
 int ViewWidth = 0, ViewHeight = 0;
@@ -228,11 +232,52 @@ void FitFrameOnScreen(const DisplayChoice& choice, int width, int height) {
     }
 }
 
+bool LowestTaken(int width, int height) {
+    for (const ScreenSize& size : LowestTakenFor)
+        if (size.Width == width && size.Height == height) return true;
+    return false;
+}
+
+// The questions of a display step are pages of the game, drawn in a context with the font: the
+// game's own when it has one (Alt+Enter), else one made for them alone and gone with the step, as
+// an opening makes the game's own once the display is settled. An opening's window covers the
+// screen for them first, so that the page shows whole whatever size was asked.
+class QuestionContext {
+public:
+    QuestionContext(const DisplayFacts& facts, int bits) : Facts(facts), Bits(bits) {}
+    QuestionContext(const QuestionContext&) = delete;
+    QuestionContext& operator=(const QuestionContext&) = delete;
+    ~QuestionContext() {
+        if (!Context) return;
+        SDL_GL_MakeCurrent(GameWindow.Window, nullptr);
+        SDL_GL_DeleteContext(Context);
+    }
+
+    int Ask(const char* text, const char* caption, unsigned flags) {
+        if (!GameWindow.RenderingContext && !Context) {
+            EnterDesktopFullScreen(Facts);
+            SetPixelFormatAttributes(PixelFormatColourBits != 0 ? PixelFormatColourBits : Bits);
+            Context = SDL_GL_CreateContext(GameWindow.Window);
+            // Without a context the question goes to a message box.
+            if (Context && SDL_GL_MakeCurrent(GameWindow.Window, Context) == 0) BuildFont();
+        }
+        return DisplayQuestion(text, caption, flags);
+    }
+
+private:
+    const DisplayFacts& Facts;
+    int Bits;
+    SDL_GLContext Context = nullptr;
+};
+
 // Does what the choice for these settings says on the open window, asking and falling back as it
 // must, until something is shown; the choice shown goes to ShownDisplay. False when the player
 // answered No: the window has been left an ordinary window of its size.
 bool ShowDisplayChoice(int width, int height, int bits, bool fullScreen) {
     DisplayFacts facts = QueryDisplay();
+    // The first opening of a run without any settings file: the player has chosen nothing yet.
+    facts.NothingChosen = NoSettingsFile && PixelFormatColourBits == 0;
+    QuestionContext questions(facts, bits);
     LowestAnswer answer = LowestAnswer::NotAsked;
     for (;;) {
         const DisplayChoice choice = ChooseDisplay(width, height, bits, fullScreen, facts, answer);
@@ -253,15 +298,21 @@ bool ShowDisplayChoice(int width, int height, int bits, bool fullScreen) {
             (answer == LowestAnswer::NotAsked ? facts.ModeRefused : facts.LowestRefused) = true;
             break;
         case DisplayStep::AskForLowest:
-            // A question that cannot be shown comes back as Yes: the game then shows itself.
-            answer = ShowMessageBox(
+            // Asked once a run for a size: a Yes stands until the game ends. A question that
+            // cannot be shown comes back as Yes: the game then shows itself.
+            if (LowestTaken(width, height)) {
+                answer = LowestAnswer::Yes;
+                break;
+            }
+            answer = questions.Ask(
                          "This Display mode is not supported would you like to set the mode to the lowest setting?",
                          "Quorvane", MB_YESNO | MB_ICONEXCLAMATION) == IDNO
                          ? LowestAnswer::No
                          : LowestAnswer::Yes;
+            if (answer == LowestAnswer::Yes) LowestTakenFor.push_back({width, height});
             break;
         case DisplayStep::Refuse:
-            ShowMessageBox("Reported Error : Display mode not supported.", "ERROR", MB_OK | MB_ICONSTOP);
+            questions.Ask("Reported Error : Display mode not supported.", "ERROR", MB_OK | MB_ICONSTOP);
             return false;
         }
     }

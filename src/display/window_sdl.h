@@ -24,6 +24,16 @@ using DisplayQuery = DisplayFacts (*)();
 extern DisplayQuery QueryDisplay;
 DisplayFacts SdlQueryDisplay();
 
+#include "shell/platform.h"
+
+// Asks the display-mode question and tells its refusal: a page of the game in the window
+// (AskOnGamePage) unless a test puts its own in its place.
+extern MessageBoxFunction DisplayQuestion;
+
+// The sizes the player has answered Yes for in this run (the lowest mode is then taken without
+// asking again). Tests clear it.
+extern std::vector<ScreenSize> LowestTakenFor;
+
 // The window code's last choice, as shown: what the window is now.
 extern DisplayChoice ShownDisplay;
 

@@ -130,7 +130,6 @@ int KeyFromName(const std::string& name) {
         if (Upper(key.Name) == upper) return key.VirtualKey;
     return 0;
 }
-bool GamepadConnected() { return NullPlatform.PadConnected; }
 void SignalImpact(ImpactKind kind) { NullPlatform.Impacts.push_back(kind); }
 
 bool OpenGameWindow(const char*, int width, int height, int bits, bool fullScreen) {

@@ -45,8 +45,7 @@ struct NullPlatformState {
     // "SetEffectPosition 10 90", "ReplayEffect", "StopAllSounds", "RestartEffectPath".
     std::vector<std::string> SoundLog;
 
-    // Game controllers: what GamepadConnected answers, and each impact the game signalled.
-    bool PadConnected = false;
+    // Each impact the game signalled.
     std::vector<ImpactKind> Impacts;
 
     // Message boxes shown ("caption: text") and the answer every box gets.

@@ -11,7 +11,6 @@
 #include "display/window.h"
 #include "game/game.h"
 #include "render/hud.h"
-#include "shell/platform.h"
 #include "shell/settings.h"
 
 namespace {
@@ -139,15 +138,15 @@ void DrawOpponentArrow(const View& view, float em, int level) {
 }
 
 // The how-to-play lines during the first countdown: on one row where it reads at four fifths of the
-// corner texts' size or more, otherwise the controls above the goal.
-void DrawCountdownHints(const View& view, float em) {
-    const bool pad = GamepadConnected();
+// corner texts' size or more, otherwise the controls above the goal; the pad's controls first when
+// one is connected.
+void DrawCountdownHints(const View& view, float em, bool pad) {
     const std::vector<std::string> oneRow = CountdownHintLines(false, true);
     const bool fits = Fitted(em, oneRow.back(), view.Width * 0.94f) >= em * 0.8f;
     BottomLines(view, CountdownHintLines(pad, fits), em);
 }
 
-void DrawPlayLayer() {
+void DrawPlayLayer(bool padConnected) {
     const int level = Level(Game.FadeFactor * 255);
     const View view = BeginPixelLayer();
     const float em = HudTextSize(view.Height);
@@ -155,7 +154,7 @@ void DrawPlayLayer() {
     DrawCornerTexts(view, em);
     // The countdown runs once per run, from the first "Play": the vehicles are not drawn yet.
     if (Game.IntroClock <= 300) {
-        DrawCountdownHints(view, em);
+        DrawCountdownHints(view, em, padConnected);
     } else {
         DrawOpponentArrow(view, em, level);
     }
@@ -191,13 +190,13 @@ void DrawRoundScreenLayer() {
 
 }  // namespace
 
-void DrawHints() {
+void DrawHints(bool padConnected) {
     if (!Settings.Hints) return;
     switch (Game.GameState) {
         case RoundScreen: DrawRoundScreenLayer(); break;
         case Playing:
         case EnteringPlay:
-        case LeavingPlay: DrawPlayLayer(); break;
+        case LeavingPlay: DrawPlayLayer(padConnected); break;
         case DemoPlayback:
         case EnteringDemo:
         case LeavingDemo: DrawDemoLayer(); break;

@@ -84,5 +84,6 @@ float HudTextSize(int height);
 // ---- Drawing (hud.cpp)
 
 // Draws the additions of the current GameState over what DrawScene has drawn, when Settings.Hints
-// is on; leaves the matrices and the render state as it found them. Called by DrawScene last.
-void DrawHints();
+// is on, naming the pad's controls too when a pad is connected; leaves the matrices and the render
+// state as it found them. Called by DrawScene last, with Input.PadConnected.
+void DrawHints(bool padConnected);

@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "render/hud.h"
 #include "render/render.h"
+#include "shell/input.h"
 #include "shell/settings.h"
 
 namespace {
@@ -288,6 +289,6 @@ bool DrawScene() {
         default: break;
     }
     // What the player is told beyond the design's screens, over them (off with HINTS=0).
-    DrawHints();
+    DrawHints(Input.PadConnected);
     return true;
 }

@@ -87,6 +87,9 @@ PadInput* FindPad(int id) {
     return nullptr;
 }
 
+// What a press made while a question was up belongs to: no screen of the game's.
+constexpr int NoScreen = -1;
+
 void SetControl(PadInput& pad, int control, bool held) {
     if (control < 0 || control >= PadInputCount || pad.Held[control] == held) return;
     PlayerInput& player = Layer().Players[0];
@@ -95,7 +98,11 @@ void SetControl(PadInput& pad, int control, bool held) {
     pad.Held[control] = held;
     pad.RepeatDue[control] = 0;
     if (!held) {
-        if (action >= 0) Release(player, action, screen);
+        if (action >= 0 && pad.PressScreen[control] != NoScreen) Release(player, action, screen);
+        return;
+    }
+    if (Layer().PressesAside) {
+        pad.PressScreen[control] = NoScreen;
         return;
     }
     pad.PressScreen[control] = screen;
@@ -313,6 +320,8 @@ void PadAxisMoved(int id, PadAxis axis, int value) {
 }
 
 bool AnyPadAttached() { return !Layer().Pads.empty(); }
+
+void SetPressesAside(bool aside) { Layer().PressesAside = aside; }
 
 void StartBindingCapture() {
     CommandState& layer = Layer();

@@ -75,6 +75,7 @@ struct PlayerInput {
 struct CommandState {
     PlayerInput Players[HumanPlayers];
     std::vector<PadInput> Pads;
+    bool PressesAside = false;    // a question of the window's is up: see SetPressesAside
     bool Capturing = false;       // the page waits for a control to bind
     bool Captured = false;
     Binding CapturedBinding;
@@ -125,6 +126,12 @@ void PadAxisMoved(int id, PadAxis axis, int value);
 
 // True while at least one pad is attached.
 bool AnyPadAttached();
+
+// While a question of the window's is up (aside), the pads' controls are followed, so that none
+// sticks, but press nothing on the game's screens: a control pressed meanwhile counts as pressed
+// on no screen, gives no action, no press rule and no repeat, and is let go without giving any.
+// Called by the question page around its own loop.
+void SetPressesAside(bool aside);
 
 // ---- The "More options" page's capture of a new binding.
 

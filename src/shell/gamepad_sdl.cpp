@@ -3,10 +3,12 @@
 // The impacts rumble every pad that can.
 #include "shell/gamepad_sdl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "shell/commands.h"
+#include "shell/input.h"
 #include "shell/platform.h"
 #include "shell/platform_sdl.h"
 
@@ -68,8 +70,9 @@ OpenPad* FindPad(SDL_JoystickID id) {
     return nullptr;
 }
 
+// Opens the game controller at a device index of SDL's list, unless it is open already.
 void AddPad(int deviceIndex) {
-    if (FindPad(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+    if (!SDL_IsGameController(deviceIndex) || FindPad(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller) {
         std::fprintf(stderr, "Quorvane: cannot open the game controller (SDL: %s)\n", SDL_GetError());
@@ -91,6 +94,23 @@ void RemovePad(SDL_JoystickID id) {
     Gamepads.Pads.erase(Gamepads.Pads.begin() + (pad - Gamepads.Pads.data()));
 }
 
+// The pads open become the game controllers SDL lists now. An added event names a device index
+// that later events may have moved or taken, and events of pads pulled out and plugged in again
+// between two pumps may be dropped: the list itself is the truth, so no connected pad is left
+// unopened and none gone is kept.
+void RelistPads() {
+    std::vector<SDL_JoystickID> present;
+    for (int index = 0; index < SDL_NumJoysticks(); ++index)
+        if (SDL_IsGameController(index)) present.push_back(SDL_JoystickGetDeviceInstanceID(index));
+    std::vector<OpenPad>& pads = Gamepads.Pads;
+    for (size_t i = pads.size(); i-- > 0;)
+        if (std::find(present.begin(), present.end(), pads[i].Id) == present.end() ||
+            !SDL_GameControllerGetAttached(pads[i].Controller))
+            RemovePad(pads[i].Id);
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) AddPad(index);
+    Input.PadConnected = !pads.empty();
+}
+
 struct RumbleKind {
     Uint16 Low, High;  // the two motors' strengths
     Uint32 Milliseconds;
@@ -100,6 +120,16 @@ constexpr RumbleKind BarrierRumble = {0xFFFF, 0xFFFF, 600};
 
 }  // namespace
 
+TestPadHooks TestPadSource;
+
+void StartTestPad() {
+    if (TestPadSource.Start) TestPadSource.Start();
+}
+
+void FeedTestPad() {
+    if (TestPadSource.Feed) TestPadSource.Feed();
+}
+
 void StartGamepads() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "Quorvane: game controllers cannot be used (SDL: %s)\n", SDL_GetError());
@@ -107,8 +137,16 @@ void StartGamepads() {
 
 void StartGamepadsAfterTheTitle() { Gamepads.StartPending = true; }
 
+void StartGamepadsNow() {
+    if (!Gamepads.StartPending) return;
+    Gamepads.StartPending = false;
+    StartGamepads();
+    StartTestPad();
+}
+
 void StopGamepads() {
     while (!Gamepads.Pads.empty()) RemovePad(Gamepads.Pads.back().Id);
+    Input.PadConnected = false;
     Gamepads.StartPending = false;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -116,10 +154,8 @@ void StopGamepads() {
 bool HandleGamepadEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
-        AddPad(event.cdevice.which);
-        return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-        RemovePad(event.cdevice.which);
+        RelistPads();
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
@@ -140,14 +176,12 @@ bool HandleGamepadEvent(const SDL_Event& event) {
 
 void UpdateGamepads() {
     // The loading frame and the first title frame.
-    if (Gamepads.StartPending && PresentedFrames() >= 2) {
-        Gamepads.StartPending = false;
-        StartGamepads();
-        StartTestPad();
-    }
+    if (PresentedFrames() >= 2) StartGamepadsNow();
 }
 
 bool GamepadConnected() { return !Gamepads.Pads.empty(); }
+
+int GamepadsOpen() { return static_cast<int>(Gamepads.Pads.size()); }
 
 void SignalImpact(ImpactKind kind) {
     const RumbleKind& rumble = kind == BarrierTouch ? BarrierRumble : BumpRumble;

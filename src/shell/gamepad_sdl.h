@@ -16,6 +16,10 @@ void StartGamepads();
 // plays before the title has shown. Called by InitPlatform.
 void StartGamepadsAfterTheTitle();
 
+// Starts the pads now if they still wait for the title: a question shown before it is answered
+// with them too. Called by the question page.
+void StartGamepadsNow();
+
 // Lets go of everything the pads hold, closes them and SDL's controller support. For tests.
 void StopGamepads();
 
@@ -26,7 +30,32 @@ bool HandleGamepadEvent(const SDL_Event& event);
 // Starts the pads when due. Called by PumpPlatformEvents after the events.
 void UpdateGamepads();
 
-// ---- The virtual controller (test_pad_sdl.cpp)
+// True while at least one game controller is open (Input.PadConnected follows it).
+bool GamepadConnected();
+
+// How many game controllers the game has open: every one SDL lists once the events are taken.
+// For tests.
+int GamepadsOpen();
+
+// ---- A pad of the tests' own
+
+// What a test build adds beside the real pads: started with them, and fed before every pump's
+// events. Empty in the game; the test pad (test_pad_sdl.cpp, built only into the tests and the
+// test build of the game) fills it in as the program starts.
+struct TestPadHooks {
+    void (*Start)() = nullptr;
+    void (*Feed)() = nullptr;
+};
+extern TestPadHooks TestPadSource;
+
+// Starts the test pad when there is one. Called with StartGamepads when the game starts its pads.
+void StartTestPad();
+
+// Applies the lines written to the test pad's file since the last call, when there is a test pad.
+// Called by PumpPlatformEvents before it takes the events, and by the question page.
+void FeedTestPad();
+
+// ---- The virtual controller (test_pad_sdl.cpp: the tests and the test build of the game only)
 
 // Attaches a virtual controller with every button and axis of a standard pad, which SDL maps as a
 // game controller; its triggers start released. Returns the joystick that drives it, or nullptr.
@@ -41,11 +70,8 @@ void DetachVirtualPad(SDL_Joystick*& joystick);
 void SetVirtualPadAxis(SDL_Joystick* joystick, SDL_GameControllerAxis axis, int value);
 void SetVirtualPadButton(SDL_Joystick* joystick, SDL_GameControllerButton button, bool down);
 
-// The test switch: with QUORVANE_TEST_PAD naming a FIFO or a regular file, a virtual controller is
-// attached when the pads start and driven by the lines written to that file (see HACKING.md). Called
-// with StartGamepads when the game starts its pads; without the variable it does nothing.
-void StartTestPad();
-
-// Applies the lines written to the test pad's file since the last call. Called by PumpPlatformEvents
-// before it takes the events.
-void FeedTestPad();
+// The test switch of the test build: with QUORVANE_TEST_PAD naming a FIFO or a regular file, a
+// virtual controller is attached when the pads start and driven by the lines written to that file
+// (see HACKING.md). Without the variable it does nothing. These two fill TestPadSource in.
+void StartTestPadFile();
+void FeedTestPadFile();

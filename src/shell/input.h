@@ -14,6 +14,7 @@ struct InputState {
     bool RightButtonDown = false;
     bool MiddleButtonDown = false;
     bool WindowActive = true;     // false while the window is minimised
+    bool PadConnected = false;    // a game controller is open: the hints name its controls too
 
     // A tap whose press and release both arrive between two frames must still reach the game: a
     // key is held down in KeyTable until a frame has run since its key-down.

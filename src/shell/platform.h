@@ -1,5 +1,5 @@
 // The platform services the game relies on: window messages, the millisecond clock, presenting a
-// frame, the cursor, key state, game controllers and message boxes. The SDL build implements them in platform_sdl.cpp,
+// frame, the cursor, key state, the feel of impacts and message boxes. The SDL build implements them in platform_sdl.cpp,
 // the tests and the data generator in src/null/. Nothing here includes a library header.
 #pragma once
 
@@ -106,8 +106,6 @@ std::string KeyName(int virtualKey);
 // The virtual-key code of the key so named, case-blind; 0 for a name no key has. Read by the
 // binding table.
 int KeyFromName(const std::string& name);
-
-bool GamepadConnected(); // True while at least one game controller is open: the hints then name the pad's controls.
 
 // What the player's vehicle has just met, for the platform to let the player feel it.
 enum ImpactKind { VehicleBump = 0, BarrierTouch = 1 };

@@ -19,6 +19,7 @@ std::string SettingsPath;
 std::string SettingsStartPath;
 bool SettingsWritable = true;
 bool SettingsInHome = false;
+bool NoSettingsFile = false;
 
 namespace {
 
@@ -486,7 +487,9 @@ void ReadSettings() {
     std::string text;
     bool missing = false;
     ReadProfileFile(SettingsPath, text, true, &missing);
-    if (missing && !SettingsStartPath.empty()) ReadProfileFile(SettingsStartPath, text, true);
+    bool startMissing = true;
+    if (missing && !SettingsStartPath.empty()) ReadProfileFile(SettingsStartPath, text, true, &startMissing);
+    NoSettingsFile = missing && startMissing;
     const SettingsProfile profile(text);
     const GameSettings defaults;
     Settings.ScreenWidth = static_cast<int>(profile.Integer("Display", "X", defaults.ScreenWidth));

@@ -38,6 +38,10 @@ extern std::string SettingsStartPath;
 // True when SettingsPath is in the player's home: the first write makes its missing folders.
 extern bool SettingsInHome;
 
+// True when ReadSettings found no settings file at all, neither at SettingsPath nor at
+// SettingsStartPath: a first start, where the player has chosen nothing yet.
+extern bool NoSettingsFile;
+
 // False when there is nowhere to write (a read-only game folder and neither HOME nor
 // XDG_CONFIG_HOME usable): every write then fails at once, naming SettingsPath.
 extern bool SettingsWritable;

@@ -1,5 +1,6 @@
 // The virtual game controller that tests play with, and the test switch that lets a script drive
-// the real game with it: QUORVANE_TEST_PAD names a FIFO or a regular file whose lines move the pad.
+// the test build of the game with it: QUORVANE_TEST_PAD names a FIFO or a regular file whose lines
+// move the pad. Built into the tests and the test build only, never into the game.
 #include <SDL.h>
 
 #include <cerrno>
@@ -8,18 +9,15 @@
 #include <sstream>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "shell/gamepad_sdl.h"
+#include "shell/test_pad.h"
 
 namespace {
 
 constexpr size_t LongestLine = 200;      // longer lines are no command of ours
 constexpr size_t ReadPerPump = 4096;     // a file that never ends cannot hold up a frame
 
-int PadFile = -1;
+bool PadFileOpen = false;
 SDL_Joystick* TestPad = nullptr;
 std::string PartLine;
 bool PartLineTooLong = false;
@@ -117,28 +115,22 @@ void SetVirtualPadButton(SDL_Joystick* joystick, SDL_GameControllerButton button
     SDL_JoystickSetVirtualButton(joystick, button, down ? SDL_PRESSED : SDL_RELEASED);
 }
 
-void StartTestPad() {
+void StartTestPadFile() {
     const char* path = std::getenv("QUORVANE_TEST_PAD");
-    if (!path || !*path) return;
+    if (!path || !*path || PadFileOpen) return;
     // Only a FIFO or a regular file, never waiting for a writer: a device or a folder is refused.
-    int file = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat status;
-    if (file < 0 || fstat(file, &status) != 0 || !(S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode))) {
+    if (!OpenTestPadFile(path)) {
         std::fprintf(stderr, "Quorvane test pad: %s is no FIFO or regular file that can be read\n", path);
-        if (file >= 0) close(file);
         return;
     }
-    PadFile = file;
+    PadFileOpen = true;
     TestPad = AttachVirtualPad("Quorvane test pad", ReportRumble);
     if (!TestPad) std::fprintf(stderr, "Quorvane test pad: cannot attach (SDL: %s)\n", SDL_GetError());
 }
 
-void FeedTestPad() {
-    if (PadFile < 0) return;
-    char buffer[ReadPerPump];
-    ssize_t count = read(PadFile, buffer, sizeof buffer);
-    for (ssize_t i = 0; i < count; ++i) {
-        char c = buffer[i];
+void FeedTestPadFile() {
+    if (!PadFileOpen) return;
+    for (char c : ReadTestPadFile(ReadPerPump)) {
         if (c == '\n') {
             if (PartLineTooLong) std::fprintf(stderr, "Quorvane test pad: a line longer than %zu characters\n", LongestLine);
             else RunCommand(PartLine);
@@ -151,3 +143,12 @@ void FeedTestPad() {
         }
     }
 }
+
+namespace {
+// The test pad takes its place beside the real pads as the program starts.
+const bool TestPadInPlace = [] {
+    TestPadSource.Start = StartTestPadFile;
+    TestPadSource.Feed = FeedTestPadFile;
+    return true;
+}();
+}  // namespace

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real game on screens of four sizes and aspects (320x240, 1024x768, 1920x1080, 2560x1080), each
 # a virtual X server of its own without a window manager: a first start with no settings file shows
-# the title full-screen; the pictures keep their proportions, centred; the page texts stand inside
-# the screen; the options list the desktop's own size after the seven and apply it; Alt+Enter
-# switches between full-screen and a window and writes MODE; a resized window's view follows it.
+# the title full-screen without asking anything; the pictures keep their proportions, centred; the
+# page texts stand inside the screen; the options list the desktop's own size after the seven and
+# apply it (a size the display lacks asks the question, answered Yes with Enter); Alt+Enter
+# switches between full-screen and a window and writes MODE, and asks no question again for a size
+# answered Yes; a resized window's view follows it.
 # Arguments: the game folder (executable and data) and the source folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
@@ -54,14 +56,14 @@ page_area() {
 check_size() {
   local size=$1 seven=$2
   local W=${size%x*} H=${size#*x}
-  # No font a message box could use: the question about the lowest mode then has one outcome
-  # wherever the test runs (on standard error, counted as Yes) instead of a box waiting for a person.
+  # No font a message box could use: a question shown in one of SDL's boxes instead of the game's
+  # own page would go to standard error unseen.
   start_own_display "$size" "built-in fonts"
   read -r PW PH PX PY < <(page_area "$W" "$H")
 
   # A first start: no settings file at all. The default (640 x 480 full-screen) is no mode of this
-  # display; with no box to ask, the question counts as Yes, and the lowest mode being none of its
-  # modes either (unless it is the screen's own), the game shows itself on the desktop as it is.
+  # display; the player has chosen nothing yet, so nothing is asked: the game shows itself on the
+  # desktop as it is, and the first thing on the screen is the title.
   # The loading frame and the title show the picture for about a second: the screen is taken until
   # it shows, at most twelve seconds. On a loaded machine one screenshot of a wide screen can take
   # longer than the title lasts, so a start whose title was missed is made again, up to four times.
@@ -89,6 +91,7 @@ check_size() {
     game_pid=""
   done
   [ "$(window_size) $(window_corner)" = "${W}x$H 0,0" ] || fail "$size: the first start shows $(window_size) at ($(window_corner))"
+  ! grep -qF "This Display mode is not supported" "$work/stderr" || fail "$size: the first start asked about the mode"
   read -r bw bh bx by <<<"$box"
   # The title picture: as wide as the page (its floor runs edge to edge), no higher than its band
   # of 60 %, centred, with black beside it.
@@ -131,7 +134,8 @@ check_size() {
 
   # Left twice from 640 x 480: 320 x 240, then the row before it, the desktop's own size when it is
   # none of the seven, else 1600 x 1200. "Back" applies it: the file holds the size, and the game is
-  # full-screen over the desktop either way (1600 x 1200 is no mode of this display).
+  # full-screen over the desktop either way (1600 x 1200 is no mode of this display: the question
+  # shows, and Enter takes its Yes).
   local expect_w=$W expect_h=$H
   if [ "$seven" = yes ]; then expect_w=1600 expect_h=1200; fi
   press Up
@@ -140,6 +144,11 @@ check_size() {
   shot "eighth-$size"
   for _ in 1 2 3 4; do press Down; done
   press Return
+  if [ "$seven" = yes ]; then
+    find_window
+    wait_for 60 "$size: no question about 1600 x 1200" question_shown
+    press Return
+  fi
   for _ in $(seq 1 120); do grep -q "^X=$expect_w" "$work/quorvane.INI" 2>/dev/null && break; sleep 0.25; done
   grep -q "^X=$expect_w" "$work/quorvane.INI" && grep -q "^Y=$expect_h" "$work/quorvane.INI" ||
     fail "$size: the options wrote $(tr '\n' ' ' <"$work/quorvane.INI"), not ${expect_w}x$expect_h"
@@ -168,6 +177,8 @@ check_size() {
     read -r bw bh bx by < <(lit_box "resized-$size")
     [ "$bw" -gt 0 ] && near $((bx * 2 + bw)) "$ww" 6 || fail "$size: after a resize to ${ww}x$wh the page is at x $bx width $bw"
   fi
+  # Back to full-screen at the size answered Yes before: no question this time (it would hold up the
+  # write of MODE=1 until answered).
   xdotool key --clearmodifiers alt+Return
   for _ in $(seq 1 150); do grep -q "^MODE=1" "$work/quorvane.INI" && break; sleep 0.2; done
   sleep 0.5

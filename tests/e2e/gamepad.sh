@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real game played with a game controller alone: the test switch QUORVANE_TEST_PAD attaches a
-# virtual pad and moves it by the lines written to a FIFO (see HACKING.md). From the title, A on
+# The game played with a game controller alone: its test build, whose switch QUORVANE_TEST_PAD
+# attaches a virtual pad and moves it by the lines written to a FIFO (see HACKING.md). From the title, A on
 # "Play", the countdown, the stick turning the vehicle round, the trigger thrusting it into the
 # barrier (the pad rumbles there), the round screen, X for the next round, the pad pulled out and
 # plugged in again, Start back to the main menu, and the d-pad and A on "Exit". No key or mouse event
@@ -9,6 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
 e2e_init "$@"
+use_test_pad_build
 e2e_before_cleanup() {
   if [ -n "${KEEP_SHOTS:-}" ]; then cp "$work"/*.png "$work/stderr" "$KEEP_SHOTS"/ 2>/dev/null || true; fi
 }

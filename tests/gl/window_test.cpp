@@ -1,4 +1,5 @@
-// The game window under a real X display: client size, display-mode refusal and its questions,
+// The game window under a real X display: client size, display-mode refusal and its questions
+// (scripted here; the page that asks them has tests of its own), the first start without settings,
 // closing twice, the latched colour bits and the projection.
 #include <GL/gl.h>
 #include <SDL.h>
@@ -64,12 +65,16 @@ const ShownBox LowestQuestion = {
 
 class GameWindowTest : public ::testing::Test {
 protected:
-    MessageBoxFunction SavedBox = nullptr;
+    MessageBoxFunction SavedBox = nullptr, SavedQuestion = nullptr;
 
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         SavedBox = ShowMessageBox;
         ShowMessageBox = ScriptedBox;
+        SavedQuestion = DisplayQuestion;
+        DisplayQuestion = ScriptedBox;
+        LowestTakenFor.clear();
+        NoSettingsFile = false;
         Boxes.clear();
         Answers.clear();
         Settings = GameSettings();
@@ -78,6 +83,9 @@ protected:
     void TearDown() override {
         CloseGameWindow();
         ShowMessageBox = SavedBox;
+        DisplayQuestion = SavedQuestion;
+        LowestTakenFor.clear();
+        NoSettingsFile = false;
         QueryDisplay = SdlQueryDisplay;
         SDL_ShowCursor(SDL_ENABLE);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -346,7 +354,15 @@ TEST_F(GameWindowTest, SwitchingFullScreenKeepsTheContextAndTheGame) {
     EXPECT_EQ(ViewWidth, 640);
     EXPECT_EQ(ViewHeight, 480);
 
-    // Refused and answered No: the window stays as it was.
+    // Once answered Yes, the same size goes full-screen again without the question.
+    ASSERT_TRUE(ToggleFullScreen());
+    EXPECT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(ShownDisplay.Step, DisplayStep::DesktopFullScreen);
+    ASSERT_TRUE(ToggleFullScreen());
+
+    // Another size the display lacks is asked about; answered No, the window stays as it was.
+    Settings.ScreenWidth = 800;
+    Settings.ScreenHeight = 600;
     Boxes.clear();
     Answers = {IDNO};
     EXPECT_FALSE(ToggleFullScreen());
@@ -362,6 +378,46 @@ TEST_F(GameWindowTest, SwitchingFullScreenKeepsTheContextAndTheGame) {
     EXPECT_EQ(Game.FadeLevel, before.FadeLevel);
     EXPECT_EQ(Game.RoundNumber, before.RoundNumber);
     EXPECT_EQ(Game.PlayerPoints, before.PlayerPoints);
+
+    // A No is no lasting answer: the size is asked about again.
+    Boxes.clear();
+    Answers = {IDYES};
+    EXPECT_TRUE(ToggleFullScreen());
+    EXPECT_EQ(Boxes, std::vector<ShownBox>{LowestQuestion});
+}
+
+// A first start without any settings file, at a size the display lacks, shows the desktop as it is
+// without asking: nobody has chosen that size. With a settings file, or at a later opening of the
+// same run (the options chose the size), the question comes as ever.
+TEST_F(GameWindowTest, AFirstStartWithoutSettingsTakesTheDesktopWithoutAsking) {
+    struct Case {
+        const char* Name;
+        bool NoFile;
+        bool FirstOpening;
+        bool Asked;
+    };
+    const Case cases[] = {
+        {"first start, no settings file", true, true, false},
+        {"first start, a settings file", false, true, true},
+        {"a later opening, no settings file yet", true, false, true},
+    };
+    ScriptModes({});
+    QueryDisplay = ScriptedDisplay;
+    const int latched = PixelFormatColourBits;
+    for (const Case& c : cases) {
+        Boxes.clear();
+        Answers = {IDYES};
+        LowestTakenFor.clear();
+        NoSettingsFile = c.NoFile;
+        PixelFormatColourBits = c.FirstOpening ? 0 : (latched != 0 ? latched : 16);
+        ASSERT_TRUE(OpenGameWindow("Quorvane", 640, 480, 16, true)) << c.Name;
+        EXPECT_EQ(Boxes.empty(), !c.Asked) << c.Name;
+        EXPECT_EQ(ShownDisplay.Step, DisplayStep::DesktopFullScreen) << c.Name;
+        EXPECT_EQ(Drawable().Width, Scripted.Desktop.Width) << c.Name;
+        EXPECT_EQ(Drawable().Height, Scripted.Desktop.Height) << c.Name;
+        CloseGameWindow();
+    }
+    PixelFormatColourBits = latched != 0 ? latched : PixelFormatColourBits;
 }
 
 }  // namespace

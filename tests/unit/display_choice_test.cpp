@@ -69,6 +69,37 @@ TEST(DisplayChoice, WhatTheWindowIsOpenedAs) {
     }
 }
 
+// A first start without settings: a size the display lacks or refuses shows the desktop as it is
+// without the question; one it offers, or the desktop's own, is shown as ever, and so is a window.
+TEST(DisplayChoice, NothingChosenYetAsksNothing) {
+    struct Row {
+        const char* What;
+        std::vector<ScreenSize> Modes;
+        bool ModeRefused;
+        bool FullScreen;
+        DisplayChoice Expected;
+    };
+    const ScreenSize hd{1920, 1080};
+    const Row rows[] = {
+        {"default size lacking", {hd}, false, true, {Step::DesktopFullScreen, 1920, 1080, 16}},
+        {"default size refused", {{640, 480}, hd}, true, true, {Step::DesktopFullScreen, 1920, 1080, 16}},
+        {"default size offered", {{640, 480}, hd}, false, true, {Step::ChangeMode, 640, 480, 16}},
+        {"a window", {hd}, false, false, {Step::OpenWindow, 640, 480, 16}},
+    };
+    for (const Row& row : rows) {
+        DisplayFacts facts;
+        facts.Desktop = facts.Usable = hd;
+        facts.Modes = row.Modes;
+        facts.ModeRefused = row.ModeRefused;
+        facts.NothingChosen = true;
+        const DisplayChoice got = ChooseDisplay(640, 480, 16, row.FullScreen, facts, LowestAnswer::NotAsked);
+        EXPECT_EQ(got.Step, row.Expected.Step) << row.What;
+        EXPECT_EQ(got.Width, row.Expected.Width) << row.What;
+        EXPECT_EQ(got.Height, row.Expected.Height) << row.What;
+        EXPECT_EQ(got.Bits, row.Expected.Bits) << row.What;
+    }
+}
+
 // A window manager's panel and frame leave less than the screen: the window fits what is left.
 TEST(DisplayChoice, AWindowFitsTheUsableArea) {
     const ScreenSize usable{1024, 700};

@@ -153,6 +153,27 @@ line_selected() {
   above "$(import -window root -crop "$crop" png:- | convert - -channel G -separate +channel -threshold 60% -format "%[fx:mean]" info:)" 0.01
 }
 arena_shown() { window_shot page && above "$(shot_lit page G 0 0.5 1 0.5)" "${1:-0.01}"; }
+# The display-mode question as a page of the game (on a 4:3 screen, where the page is the whole
+# window): green only, the caption at the top, the question below it, nothing where the main menu
+# has "Play", "Yes" bright and "No" dim below that. The refusal that follows a No has its caption
+# and one "OK" where "Yes" was, nothing where "No" was.
+question_page() {
+  window_shot page && ! above "$(shot_lit page B 0 0 1 0.3)" 0.001 && above "$(shot_lit page G 0.3 0.08 0.4 0.08)" 0.01 &&
+    above "$(shot_lit page G 0.3 0.25 0.4 0.15)" 0.01 && ! above "$(shot_lit page G 0.3 0.455 0.4 0.065)" 0 &&
+    above "$(shot_lit page G 0.3 0.54 0.4 0.08)" 0.003
+}
+question_shown() {
+  question_page && above "$(shot_lit page G 0.3 0.54 0.4 0.08 70)" 0.003 && above "$(shot_lit page G 0.3 0.64 0.4 0.08)" 0.003
+}
+refusal_shown() { question_page && ! above "$(shot_lit page G 0.3 0.64 0.4 0.08)" 0; }
+
+# Puts the test build of the game (the game with the virtual pad of QUORVANE_TEST_PAD, see
+# HACKING.md) in $work in place of the game: scripts that play with a pad run it.
+use_test_pad_build() {
+  local build="$game_dir/../quorvane-test-pad"
+  [ -x "$build" ] || fail "no test build of the game at $build (make build makes it)"
+  cp "$build" "$work/quorvane"
+}
 
 # The window's client size as WIDTHxHEIGHT, and its upper-left corner as X,Y.
 window_size() { xwininfo -id "$window" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'; }
