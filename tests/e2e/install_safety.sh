@@ -14,6 +14,7 @@ e2e_prepare
 tree=$work/unpacked
 cmake --install "$build_dir" --prefix "$tree" >"$work/stage.log" 2>&1 || fail "cmake --install: $(cat "$work/stage.log")"
 cp "$source_dir/scripts/install.sh" "$source_dir/scripts/uninstall.sh" "$tree/"
+bash "$source_dir/scripts/list-files.sh" "$tree"
 
 out=$work/out
 # The rows that install and uninstall only through these two run once with the archive's scripts and
