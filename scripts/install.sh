@@ -114,15 +114,16 @@ unsafe() {  # unsafe SHOWN-PATH: "" when the current folder is safe, else why no
   fi
 }
 # Enters the folder NAME of the current folder: never through a symbolic link, and only the folder
-# that was looked at (its device and inode, compared once inside). Status 1 when NAME is missing or
-# no folder, 2 when it changed between the look and the step (the current folder is then unknown).
+# that was looked at (its device and inode, compared once inside). Status 1 when NAME is missing, 2
+# when it is no folder, 4 when it changed between the look and the step (the current folder is then
+# unknown).
 enter() {
   local seen now
   seen=$(stat -c '%d:%i:%F' -- "./$1" 2>/dev/null) || return 1
-  [ "${seen##*:}" = directory ] || return 1
-  cd -P -- "./$1" 2>/dev/null || return 2
+  [ "${seen##*:}" = directory ] || return 2
+  cd -P -- "./$1" 2>/dev/null || return 4
   now=$(stat -c '%d:%i' .)
-  [ "$now" = "${seen%:*}" ] || return 2
+  [ "$now" = "${seen%:*}" ] || return 4
 }
 # Back into a folder held open as descriptor FD.
 back_to() { cd -P "/proc/self/fd/$1" || die "lost a folder held open"; }
@@ -181,6 +182,8 @@ problem=$(unsafe "$real")
 # copies go, the folders it made go.
 temporaries=()  # "FD NAME" of every staging copy
 renamed=0
+trying=""       # the staging copy being renamed
+trying_index=0
 undo() {
   local entry i path
   for entry in "${temporaries[@]}"; do
@@ -204,6 +207,12 @@ remove_folder() {
 }
 stopped() {
   trap - EXIT INT TERM HUP
+  # A signal is handled once the command it came during has ended: a rename may then be done.
+  if [ -n "$trying" ] && ! (back_to "${trying%% *}" && [ -e "./${trying#* }" ]) 2>/dev/null; then
+    renamed=$((renamed + 1))
+    unset "temporaries[$trying_index]"
+  fi
+  trying=""
   if [ "$renamed" = 0 ]; then
     undo
     die "$* ; nothing was changed in $prefix"
@@ -222,8 +231,8 @@ problems=()
 [ -z "${problems_first:-}" ] || problems+=("$problems_first")
 
 # Goes from the prefix to the resolved folder PATH inside it, one name at a time. Status 1 when a name
-# is missing (missing_at: the first missing folder), 2 when one is in the way or changed; as root
-# each folder is checked. With "make" the missing folders are made.
+# is missing (missing_at: the first missing folder), 2 when one is in the way, 4 when one changed
+# between a look and a step, 3 as root when one may be changed by others. With "make" the missing folders are made.
 go_to() {  # go_to PATH [make]
   local path=$1 shown=$real name
   back_to "$prefix_fd"
@@ -272,7 +281,8 @@ case $status in
     ;;
   1) ;;
   3) problems+=("$unsafe_at") ;;
-  *) die "$missing_at is in the way or changed while the install looked: nothing was installed" ;;
+  2) problems+=("$missing_at is in the way: a folder should be there") ;;
+  *) stopped "$missing_at changed while the install looked at it" ;;
 esac
 
 declare -A check_paths=()
@@ -288,6 +298,7 @@ for rel in "${files[@]}"; do
     1) continue ;;
     2) problems+=("$missing_at is in the way: a folder should be there"); continue ;;
     3) problems+=("$unsafe_at"); continue ;;
+    4) stopped "$missing_at changed while the install looked at it" ;;
   esac
   name=$(basename -- "$where")
   check_paths[$where]=1
@@ -455,8 +466,11 @@ count=${#targets[@]}
 for ((i = count - 1; i >= 0; i--)); do
   entry=${temporaries[i]}
   back_to "${entry%% *}"
+  trying=$entry
+  trying_index=$i
   mv -f -T -- "./${entry#* }" "./${targets[i]#* }" 2>/dev/null || stopped "cannot put $(pwd -P)/${targets[i]#* } in place"
   unset 'temporaries[i]'
+  trying=""
   renamed=$((renamed + 1))
 done
 temporaries=()

@@ -68,14 +68,15 @@ unsafe() {
     echo "$1 (owner $user) may be changed by others (mode $mode)"
   fi
 }
-# Enters the folder NAME of the current folder, never through a link and only the folder looked at.
+# Enters the folder NAME of the current folder, never through a link and only the folder looked at
+# (device and inode compared once inside). Status 1: NAME is missing; 2: no folder; 4: it changed.
 enter() {
   local seen now
   seen=$(stat -c '%d:%i:%F' -- "./$1" 2>/dev/null) || return 1
-  [ "${seen##*:}" = directory ] || return 1
-  cd -P -- "./$1" 2>/dev/null || return 2
+  [ "${seen##*:}" = directory ] || return 2
+  cd -P -- "./$1" 2>/dev/null || return 4
   now=$(stat -c '%d:%i' .)
-  [ "$now" = "${seen%:*}" ] || return 2
+  [ "$now" = "${seen%:*}" ] || return 4
 }
 back_to() { cd -P "/proc/self/fd/$1" || die "lost a folder held open"; }
 split() {
@@ -111,8 +112,8 @@ flock -u "$parent_fd"
 problem=$(unsafe "$real")
 [ -z "$problem" ] || refuse_as_root "$problem"
 
-# Goes from the prefix to the resolved folder PATH inside it. Status 1: a name is missing or no
-# folder; 2: one changed between the look and the step; 3: as root, one anyone else may change.
+# Goes from the prefix to the resolved folder PATH inside it. Status 1: a name is missing; 2: one is
+# no folder; 4: one changed between the look and the step; 3: as root, one anyone else may change.
 go_to() {
   local shown=$real name status
   back_to "$prefix_fd"
@@ -221,6 +222,9 @@ for rel in "${rels[@]}"; do
   go_to "$(dirname -- "$where")" || status=$?
   if [ "$status" = 1 ]; then
     continue
+  elif [ "$status" = 2 ]; then
+    echo "Kept $where: a folder on its way is no longer a folder."
+    kept=$((kept + 1))
   elif [ "$status" != 0 ]; then
     echo "Kept $where: a folder on its way changed while the uninstaller looked."
     kept=$((kept + 1))
