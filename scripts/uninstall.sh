@@ -63,7 +63,7 @@ unsafe() {
   local uid mode user
   read -r uid mode user < <(stat -c '%u %a %U' .)
   if [ "$uid" != 0 ]; then
-    echo "$1 belongs to $user, not root"
+    echo "$1 belongs to $user (uid $uid), not root"
   elif (((8#$mode & 8#022) != 0)) && ! { (((8#$mode & 8#1000) != 0)) && ! inside "$1"; }; then
     echo "$1 (owner $user) may be changed by others (mode $mode)"
   fi

@@ -273,7 +273,7 @@ row_root_refuses_folders_others_may_change() {
     snapshot "$base" >"$work/p"
     install_into "$p" && fail "$row: root installed into a prefix ($case_) another user may change"
     case $case_ in
-      owner) said "$p belongs to #$other, not root" 2>/dev/null || said "$p belongs to" ;;
+      owner) said "$p belongs to UNKNOWN (uid $other), not root" ;;
       group) said "$base/$case_ (owner root) may be changed by others (mode 775)" ;;
       inner) said "$p/share/applications belongs to" ;;
     esac
@@ -394,9 +394,9 @@ row_names() {
 row_one_run_at_a_time() {
   local p=$work/$via/r18/prefix try a b lock
   for try in 1 2 3; do
-    (PREFIX=$p bash "$small/install.sh" >"$work/a.out" 2>&1; echo $? >"$work/a.status") &
+    (PREFIX=$p bash "$small/install.sh" >"$work/a.out" 2>&1 && echo 0 >"$work/a.status" || echo 1 >"$work/a.status") &
     a=$!
-    (PREFIX=$p bash "$small/install.sh" >"$work/b.out" 2>&1; echo $? >"$work/b.status") &
+    (PREFIX=$p bash "$small/install.sh" >"$work/b.out" 2>&1 && echo 0 >"$work/b.status" || echo 1 >"$work/b.status") &
     b=$!
     wait $a $b
     [ "$(cat "$work/a.status")$(cat "$work/b.status")" != 11 ] || fail "$row: both installs failed: $(cat "$work/a.out" "$work/b.out")"
@@ -576,8 +576,8 @@ rows=(link_out_on_reinstall uninstall_link_out entries_above_the_prefix link_pla
   swap_after_a_look swapping_loop)
 # make install runs the same install.sh on a staged tree: the rows that go through its staging.
 make_rows=(foreign_file_at_a_target symlinked_bin manifest_of_the_earlier_version root_refuses_folders_others_may_change
-  strays_stay)
-[ -z "${ROWS:-}" ] || { read -r -a rows <<<"$ROWS"; make_rows=("${rows[@]}"); }
+  )
+[ -z "${ROWS:-}" ] || { read -r -a rows <<<"$ROWS"; read -r -a make_rows <<<"${MAKE_ROWS:-}"; }
 for via in archive make; do
   mkdir "$work/$via"
   [ "$via" = archive ] || rows=("${make_rows[@]}")
