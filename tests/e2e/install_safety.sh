@@ -495,17 +495,18 @@ row_unreadable_file() {
 }
 
 # A folder swapped for a link between the scripts' look at it and their step into it: a stand-in
-# stat on PATH swaps it right after its 1st, 2nd or 3rd look. Nothing is written or removed outside.
+# stat on PATH swaps it right after its 1st, 2nd or 3rd look (the install looks at share/applications
+# twice). Nothing is written or removed outside.
 row_swap_after_a_look() {
-  local p=$work/$via/r22 fake=$work/$via/r22-bin victim=$work/$via/r22-victim at folder
+  local p=$work/$via/r22 fake=$work/$via/r22-bin victim=$work/$via/r22-victim at folder case_
   mkdir -p "$fake" "$victim"
-  for at in 1 2 3; do
-    for folder in share/applications share/quorvane/Data; do
+  for case_ in "share/applications 1" "share/applications 2" "share/quorvane 1" "share/quorvane 2" "share/quorvane 3"; do
+      folder=${case_% *}
+      at=${case_#* }
       rm -rf "$p" "$victim"
       mkdir -p "$victim"
       PREFIX=$p bash "$small/install.sh" >"$out" 2>&1 || fail "$row: install failed: $(cat "$out")"
-      cp -a "$p/$folder/." "$victim/"
-      rm -f "$p/$folder"/*
+      printf 'precious' >"$victim/precious"
       snapshot "$victim" >"$work/v"
       rm -f "$fake"/*
       cat >"$fake/stat" <<EOF_FAKE
@@ -526,10 +527,10 @@ EOF_FAKE
       # The uninstaller, with the record naming the victim's files under the swapped folder.
       rm -f "$p/$folder" "$fake/count"
       mv "$p/$folder.moved" "$p/$folder"
-      cp -a "$victim/." "$p/$folder/"
+      cp -a "$p/$folder/." "$victim/"
+      snapshot "$victim" >"$work/v"
       PATH=$fake:$PATH PREFIX=$p bash "$small/uninstall.sh" >"$out" 2>&1 || true
       same_as "$victim" "$work/v"
-    done
   done
   rm -rf "$p" "$victim"
 }
