@@ -2,10 +2,10 @@
 # Removes Quorvane from PREFIX (default ~/.local): the files that install.sh noted in
 # PREFIX/share/quorvane/installed-files.txt whose content is still what was installed, then the
 # folders it made inside the prefix, where they are empty. A file changed since, anything reached
-# through a symbolic link, a file of a Debian package and anything the install did not put there
-# stays, and is named; so does the player's settings file. As root, a prefix or a folder in it that
-# anyone but root may change is refused before anything is removed. One install or uninstall runs in
-# a prefix at a time.
+# through a symbolic link that leads out of the prefix or changed, a file of a Debian package and
+# anything the install did not put there stays, and is named; so does the player's settings file.
+# As root, a prefix or a folder in it that anyone but root may change is refused before anything is
+# removed. One install or uninstall runs in a prefix at a time.
 # Usage: [PREFIX=DIR] uninstall.sh
 # Run as "sh uninstall.sh" too: the rest needs bash.
 if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
