@@ -399,7 +399,7 @@ clean_here() {  # in the current folder, held as FD
 # existing name, never through a link), filled, and checked against SUM before it counts.
 targets=()
 stage_file() {  # stage_file FROM FOLDER NAME MODE SUM
-  local fd tmp tries made_fd sum
+  local fd tmp made_fd sum
   status=0
   go_to "$2" make || status=$?
   [ "$status" = 0 ] || stopped "$2 changed while the install went through it"
@@ -409,7 +409,7 @@ stage_file() {  # stage_file FROM FOLDER NAME MODE SUM
   fi
   fd=${folder_fd[$2]}
   clean_here "$fd"
-  for tries in 1 2 3 4 5 6 7 8; do
+  for _ in 1 2 3 4 5 6 7 8; do
     tmp=$(mktemp -u .quorvane-install.XXXXXXXXXX)
     if (umask 077 && set -C && : >"./$tmp") 2>/dev/null; then break; fi
     tmp=""
