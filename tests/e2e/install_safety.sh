@@ -548,15 +548,16 @@ row_swapping_loop() {
     PREFIX=$p bash "$small/install.sh" >"$out" 2>&1 || fail "$row: install failed: $(cat "$out")"
     for ((n = 1; n <= 60; n++)); do
       mkdir -p "$p/x$n"
+      cp "$secret/secret.conf" "$p/x$n/"
       echo "file-sha256 $sum x$n/secret.conf" >>"$p/share/quorvane/installed-files.txt"
     done
+    # Every xN a link for a whole pass over them, then a folder again for the next.
     (
       while :; do
-        for ((n = 1; n <= 60; n++)); do
-          mv -T "$p/x$n" "$p/x$n.d" 2>/dev/null && ln -sfn "$secret" "$p/x$n" && rm -f "$p/x$n" && mv -T "$p/x$n.d" "$p/x$n"
-        done
-        [ -d "$p/share/applications" ] && mv -T "$p/share/applications" "$p/share/a.d" 2>/dev/null \
-          && ln -sfn "$secret" "$p/share/applications" && rm -f "$p/share/applications" && mv -T "$p/share/a.d" "$p/share/applications"
+        for ((n = 1; n <= 60; n++)); do mv -T "$p/x$n" "$p/x$n.d" && ln -s "$secret" "$p/x$n"; done
+        mv -T "$p/share/applications" "$p/share/a.d" && ln -s "$secret" "$p/share/applications"
+        for ((n = 1; n <= 60; n++)); do rm -f "$p/x$n" && mv -T "$p/x$n.d" "$p/x$n"; done
+        rm -f "$p/share/applications" && mv -T "$p/share/a.d" "$p/share/applications"
       done
     ) 2>/dev/null &
     loop=$!
