@@ -1,0 +1,65 @@
+// The network link of a match over ENet (transport_enet.cpp): a host waits on a port for one
+// guest, a guest joins an address; the handshake compares rules and floating point; then commands
+// go unreliable and sequenced, the start and the goodbye reliable. The address parsing is plain
+// text work (address.cpp) and needs no library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "net/packets.h"
+
+// The port a host waits on unless told another.
+constexpr int DefaultNetPort = 28734;
+
+struct NetAddress {
+    std::string Host;     // an IPv4 or IPv6 literal, or a name
+    int Port = DefaultNetPort;
+    bool IPv6 = false;    // written as a literal with colons
+};
+
+// Reads "HOST", "HOST:PORT", "[V6]", "[V6]:PORT" or a bare IPv6 literal ("::1"). False with a
+// reason when the text is none of those or the port is not 1..65535.
+bool ParseNetAddress(const std::string& text, NetAddress& address, std::string& reason);
+
+enum NetEventKind : int {
+    NetNothing = 0,
+    NetStarted,      // the handshake is done: Start holds the match's arena and step interval
+    NetRefused,      // the other side refused (Reason), or this host refused a guest of another build
+    NetPacket,       // a packet for the session: Data, Size
+    NetGone,         // the other machine left, was lost, or could not be reached
+};
+
+struct NetEvent {
+    int Kind = NetNothing;
+    Packet Start;
+    uint8_t Reason = 0;
+    uint8_t Data[MaxPacketBytes];
+    size_t Size = 0;
+};
+
+// Waits for a guest on port, at bindHost ("" for every address of this machine). The host's
+// arena and step interval are sent in the start. False with a reason when the port cannot be had.
+bool HostMatch(const std::string& bindHost, int port, float gridSize, uint32_t stepMicros, std::string& reason);
+
+// Joins a host; the handshake follows in PollNet. False with a reason when the address cannot be used.
+bool JoinMatch(const NetAddress& address, std::string& reason);
+
+// Sends, receives and answers the handshake for up to waitMs; the next event, or NetNothing.
+// Guests beyond the first are refused (RefuseBusy) here, never reported.
+bool PollNet(NetEvent& event, int waitMs);
+
+// Sends a packet to the other machine: reliably (start, goodbye) or on the unreliable sequenced channel.
+void SendNet(const uint8_t* data, size_t size, bool reliable);
+
+// Says goodbye (when sayGoodbye and connected), flushes, and closes everything.
+void CloseNet(bool sayGoodbye);
+
+// Packets refused by the decoder during the handshake, by fault.
+extern uint32_t HandshakeFaults[FaultCount];
+
+// Test hooks: the hello this side sends (a different build pretended) and how long ENet waits for
+// a silent peer before giving it up.
+extern Packet (*HelloToSend)();
+extern uint32_t NetPeerTimeoutMs;
