@@ -95,7 +95,9 @@ public:
             for (SimSide& side : sides_) {
                 if (side.Started && now_ >= side.NextFrame) RunFrame(side);
             }
-            if (Finished()) break;
+            // A second more once both have seen the end, so that the reference runs past it.
+            if (finishedAt_ < 0 && Finished()) finishedAt_ = now_;
+            if (finishedAt_ >= 0 && now_ - finishedAt_ >= 1000000) break;
             now_ += 500;
         }
         return Compare();
@@ -225,5 +227,6 @@ private:
     std::multimap<int64_t, InFlight> flight_;
     int64_t now_ = 0;
     int64_t startArrives_ = 0;
+    int64_t finishedAt_ = -1;
     uint64_t bytesHostToGuest_ = 0, bytesGuestToHost_ = 0;
 };
