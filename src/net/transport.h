@@ -39,27 +39,42 @@ struct NetEvent {
     size_t Size = 0;
 };
 
-// Waits for a guest on port, at bindHost ("" for every address of this machine). The host's
-// arena and step interval are sent in the start. False with a reason when the port cannot be had.
-bool HostMatch(const std::string& bindHost, int port, float gridSize, uint32_t stepMicros, std::string& reason);
+// One end of a match's link: the ENet host and the other player's peer. Plain data; a game has one,
+// a test may have both ends.
+struct _ENetHost;
+struct _ENetPeer;
+struct NetLink {
+    _ENetHost* Host = nullptr;
+    _ENetPeer* Peer = nullptr;   // the other player, once connected
+    bool IsHost = false;
+    bool Started = false;        // the handshake is done
+    float GridSize = 100;        // the host's arena and step interval, sent in the start
+    uint32_t StepMicros = 19000;
+    uint32_t HandshakeFaults[FaultCount] = {};  // packets refused before the start, by fault
+};
+
+// Waits for a guest on port (0: any free port, see NetLocalPort) at bindHost ("" for every
+// address of this machine). False with a reason when the port cannot be had.
+bool HostMatch(NetLink& link, const std::string& bindHost, int port, float gridSize, uint32_t stepMicros,
+               std::string& reason);
 
 // Joins a host; the handshake follows in PollNet. False with a reason when the address cannot be used.
-bool JoinMatch(const NetAddress& address, std::string& reason);
+bool JoinMatch(NetLink& link, const NetAddress& address, std::string& reason);
 
 // Sends, receives and answers the handshake for up to waitMs; the next event, or NetNothing.
 // Guests beyond the first are refused (RefuseBusy) here, never reported.
-bool PollNet(NetEvent& event, int waitMs);
+bool PollNet(NetLink& link, NetEvent& event, int waitMs);
 
 // Sends a packet to the other machine: reliably (start, goodbye) or on the unreliable sequenced channel.
-void SendNet(const uint8_t* data, size_t size, bool reliable);
+void SendNet(NetLink& link, const uint8_t* data, size_t size, bool reliable);
 
-// Says goodbye (when sayGoodbye and connected), flushes, and closes everything.
-void CloseNet(bool sayGoodbye);
+// Says goodbye (when sayGoodbye and started), lets the disconnection leave, and closes everything.
+void CloseNet(NetLink& link, bool sayGoodbye);
 
-// Packets refused by the decoder during the handshake, by fault.
-extern uint32_t HandshakeFaults[FaultCount];
+// The port this end's host is bound to.
+int NetLocalPort(const NetLink& link);
 
-// Test hooks: the hello this side sends (a different build pretended) and how long ENet waits for
-// a silent peer before giving it up.
+// Test hooks: the hello a guest sends (a different build pretended) and how long a silent peer is
+// waited for before it is given up.
 extern Packet (*HelloToSend)();
 extern uint32_t NetPeerTimeoutMs;

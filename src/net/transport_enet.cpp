@@ -8,7 +8,6 @@
 #include "net/rollback.h"
 #include "net/transport.h"
 
-uint32_t HandshakeFaults[FaultCount] = {};
 Packet (*HelloToSend)() = MakeHello;
 uint32_t NetPeerTimeoutMs = 4000;
 
@@ -16,16 +15,6 @@ namespace {
 
 constexpr enet_uint8 ReliableChannel = 0, CommandChannel = 1;
 constexpr size_t ChannelCount = 2;
-
-struct NetLink {
-    ENetHost* Host = nullptr;
-    ENetPeer* Peer = nullptr;   // the one other player
-    bool IsHost = false;
-    bool Started = false;
-    float GridSize = 100;
-    uint32_t StepMicros = 19000;
-};
-NetLink Link;
 
 bool StartENet(std::string& reason) {
     static bool started = false;
@@ -60,69 +49,69 @@ void WatchPeer(ENetPeer* peer) {
 }
 
 // A packet of the handshake, on either side; true when it gives an event.
-bool Handshake(const Packet& packet, NetEvent& event) {
-    if (Link.IsHost && packet.Type == PacketHello) {
+bool Handshake(NetLink& link, const Packet& packet, NetEvent& event) {
+    if (link.IsHost && packet.Type == PacketHello) {
         uint8_t refused = CheckHello(packet);
         if (refused != 0) {
-            Refuse(Link.Peer, refused);
-            Link.Peer = nullptr;  // still hosting: another guest may come
+            Refuse(link.Peer, refused);
+            link.Peer = nullptr;  // still hosting: another guest may come
             event.Kind = NetRefused;
             event.Reason = refused;
             return true;
         }
-        Packet start = MakeStart(Link.GridSize, Link.StepMicros);
-        SendTo(Link.Peer, start);
-        enet_host_flush(Link.Host);
-        Link.Started = true;
+        Packet start = MakeStart(link.GridSize, link.StepMicros);
+        SendTo(link.Peer, start);
+        enet_host_flush(link.Host);
+        link.Started = true;
         event.Kind = NetStarted;
         event.Start = start;
         return true;
     }
-    if (!Link.IsHost && packet.Type == PacketStart) {
+    if (!link.IsHost && packet.Type == PacketStart) {
         // The host compared already; this side tells its own player the same.
         uint8_t refused = CheckHello(packet);
         if (refused != 0) {
-            Refuse(Link.Peer, refused);
+            Refuse(link.Peer, refused);
             event.Kind = NetRefused;
             event.Reason = refused;
             return true;
         }
-        Link.Started = true;
+        link.Started = true;
         event.Kind = NetStarted;
         event.Start = packet;
         return true;
     }
-    if (!Link.IsHost && packet.Type == PacketRefuse) {
+    if (!link.IsHost && packet.Type == PacketRefuse) {
         event.Kind = NetRefused;
         event.Reason = packet.Reason;
         return true;
     }
-    HandshakeFaults[FaultReplayed] += 1;
+    link.HandshakeFaults[FaultReplayed] += 1;
     return false;
 }
 
-bool Handle(const ENetEvent& happened, NetEvent& event) {
+bool Handle(NetLink& link, const ENetEvent& happened, NetEvent& event) {
     switch (happened.type) {
     case ENET_EVENT_TYPE_CONNECT:
-        if (Link.IsHost) {
-            if (Link.Peer != nullptr) {
+        if (link.IsHost) {
+            if (link.Peer != nullptr) {
                 Refuse(happened.peer, RefuseBusy);
                 return false;
             }
-            Link.Peer = happened.peer;
-            WatchPeer(Link.Peer);
+            link.Peer = happened.peer;
+            WatchPeer(link.Peer);
             return false;
         }
-        if (happened.peer == Link.Peer) {
-            WatchPeer(Link.Peer);
-            SendTo(Link.Peer, HelloToSend());
+        if (happened.peer == link.Peer) {
+            WatchPeer(link.Peer);
+            SendTo(link.Peer, HelloToSend());
         }
         return false;
     case ENET_EVENT_TYPE_RECEIVE: {
         ENetPacket* received = happened.packet;
         bool reported = false;
-        if (happened.peer == Link.Peer) {
-            if (Link.Started) {
+        if (happened.peer == link.Peer) {
+            if (link.Started) {
                 // The session decodes and counts; only what fits a packet is passed on.
                 if (received->dataLength <= MaxPacketBytes) {
                     std::memcpy(event.Data, received->data, received->dataLength);
@@ -130,15 +119,15 @@ bool Handle(const ENetEvent& happened, NetEvent& event) {
                     event.Kind = NetPacket;
                     reported = true;
                 } else {
-                    HandshakeFaults[FaultOversized] += 1;
+                    link.HandshakeFaults[FaultOversized] += 1;
                 }
             } else {
                 Packet packet;
                 PacketFault fault = DecodePacket(received->data, received->dataLength, packet);
                 if (fault != PacketGood) {
-                    HandshakeFaults[fault] += 1;
+                    link.HandshakeFaults[fault] += 1;
                 } else {
-                    reported = Handshake(packet, event);
+                    reported = Handshake(link, packet, event);
                 }
             }
         }
@@ -146,10 +135,10 @@ bool Handle(const ENetEvent& happened, NetEvent& event) {
         return reported;
     }
     case ENET_EVENT_TYPE_DISCONNECT:
-        if (happened.peer != Link.Peer) return false;
-        Link.Peer = nullptr;
+        if (happened.peer != link.Peer) return false;
+        link.Peer = nullptr;
         // A host that has not started yet goes on waiting for a guest.
-        if (Link.IsHost && !Link.Started) return false;
+        if (link.IsHost && !link.Started) return false;
         event.Kind = NetGone;
         return true;
     default:
@@ -159,8 +148,9 @@ bool Handle(const ENetEvent& happened, NetEvent& event) {
 
 }  // namespace
 
-bool HostMatch(const std::string& bindHost, int port, float gridSize, uint32_t stepMicros, std::string& reason) {
-    CloseNet(false);
+bool HostMatch(NetLink& link, const std::string& bindHost, int port, float gridSize, uint32_t stepMicros,
+               std::string& reason) {
+    CloseNet(link, false);
     if (!StartENet(reason)) return false;
     ENetAddress address;
     address.host = ENET_HOST_ANY;
@@ -170,19 +160,19 @@ bool HostMatch(const std::string& bindHost, int port, float gridSize, uint32_t s
         return false;
     }
     // One guest, and room to tell a second one that the game is taken.
-    Link.Host = enet_host_create(&address, 2, ChannelCount, 0, 0);
-    if (Link.Host == nullptr) {
+    link.Host = enet_host_create(&address, 2, ChannelCount, 0, 0);
+    if (link.Host == nullptr) {
         reason = "The port " + std::to_string(port) + " is in use or cannot be had.";
         return false;
     }
-    Link.IsHost = true;
-    Link.GridSize = gridSize;
-    Link.StepMicros = stepMicros;
+    link.IsHost = true;
+    link.GridSize = gridSize;
+    link.StepMicros = stepMicros;
     return true;
 }
 
-bool JoinMatch(const NetAddress& target, std::string& reason) {
-    CloseNet(false);
+bool JoinMatch(NetLink& link, const NetAddress& target, std::string& reason) {
+    CloseNet(link, false);
     if (target.IPv6) {
         reason = "This game's network library reaches IPv4 addresses only (for this machine: 127.0.0.1).";
         return false;
@@ -194,62 +184,69 @@ bool JoinMatch(const NetAddress& target, std::string& reason) {
         return false;
     }
     address.port = static_cast<enet_uint16>(target.Port);
-    Link.Host = enet_host_create(nullptr, 1, ChannelCount, 0, 0);
-    if (Link.Host == nullptr) {
+    link.Host = enet_host_create(nullptr, 1, ChannelCount, 0, 0);
+    if (link.Host == nullptr) {
         reason = "The network could not be started.";
         return false;
     }
-    Link.Peer = enet_host_connect(Link.Host, &address, ChannelCount, 0);
-    if (Link.Peer == nullptr) {
+    link.Peer = enet_host_connect(link.Host, &address, ChannelCount, 0);
+    if (link.Peer == nullptr) {
         reason = "The network could not be started.";
-        CloseNet(false);
+        CloseNet(link, false);
         return false;
     }
     // Until the host answers, the connection's own attempts time out as a silent peer does.
-    enet_peer_timeout(Link.Peer, 0, NetPeerTimeoutMs, NetPeerTimeoutMs);
-    Link.IsHost = false;
+    enet_peer_timeout(link.Peer, 0, NetPeerTimeoutMs, NetPeerTimeoutMs);
+    link.IsHost = false;
     return true;
 }
 
-bool PollNet(NetEvent& event, int waitMs) {
+bool PollNet(NetLink& link, NetEvent& event, int waitMs) {
     event.Kind = NetNothing;
-    if (Link.Host == nullptr) return false;
+    if (link.Host == nullptr) return false;
     ENetEvent happened;
     int wait = waitMs < 0 ? 0 : waitMs;
-    while (enet_host_service(Link.Host, &happened, static_cast<enet_uint32>(wait)) > 0) {
+    while (enet_host_service(link.Host, &happened, static_cast<enet_uint32>(wait)) > 0) {
         wait = 0;
-        if (Handle(happened, event)) return true;
+        if (Handle(link, happened, event)) return true;
     }
     return false;
 }
 
-void SendNet(const uint8_t* data, size_t size, bool reliable) {
-    if (Link.Host == nullptr || Link.Peer == nullptr) return;
+void SendNet(NetLink& link, const uint8_t* data, size_t size, bool reliable) {
+    if (link.Host == nullptr || link.Peer == nullptr) return;
     enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
-    enet_peer_send(Link.Peer, reliable ? ReliableChannel : CommandChannel, enet_packet_create(data, size, flags));
-    enet_host_flush(Link.Host);
+    enet_peer_send(link.Peer, reliable ? ReliableChannel : CommandChannel, enet_packet_create(data, size, flags));
+    enet_host_flush(link.Host);
 }
 
-void CloseNet(bool sayGoodbye) {
-    if (Link.Host == nullptr) return;
-    if (Link.Peer != nullptr) {
-        if (sayGoodbye && Link.Started) {
+void CloseNet(NetLink& link, bool sayGoodbye) {
+    if (link.Host == nullptr) return;
+    if (link.Peer != nullptr) {
+        if (sayGoodbye && link.Started) {
             Packet goodbye;
             goodbye.Type = PacketGoodbye;
-            SendTo(Link.Peer, goodbye);
+            SendTo(link.Peer, goodbye);
         }
-        enet_peer_disconnect_later(Link.Peer, 0);
+        enet_peer_disconnect_later(link.Peer, 0);
         // A short while for the goodbye and the disconnection to leave; the other side's silence
         // watch ends the match there anyway.
         ENetEvent happened;
         for (int i = 0; i < 10; ++i) {
-            int result = enet_host_service(Link.Host, &happened, 20);
+            int result = enet_host_service(link.Host, &happened, 20);
             if (result < 0) break;
             if (result == 0) continue;
             if (happened.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(happened.packet);
-            if (happened.type == ENET_EVENT_TYPE_DISCONNECT && happened.peer == Link.Peer) break;
+            if (happened.type == ENET_EVENT_TYPE_DISCONNECT && happened.peer == link.Peer) break;
         }
     }
-    enet_host_destroy(Link.Host);
-    Link = NetLink();
+    enet_host_destroy(link.Host);
+    link = NetLink();
+}
+
+int NetLocalPort(const NetLink& link) {
+    if (link.Host == nullptr) return 0;
+    ENetAddress address;
+    if (enet_socket_get_address(link.Host->socket, &address) != 0) return 0;
+    return address.port;
 }
