@@ -73,7 +73,7 @@ private:
 
 bool KnownReason(uint8_t type, uint8_t reason) {
     if (type == PacketRefuse) return reason >= RefuseRulesDiffer && reason <= RefuseBusy;
-    return reason <= 1;  // Goodbye: 0 the player left, 1 the match ended on a checksum that differed
+    return reason == GoodbyeLeft || reason == GoodbyeDisagreed;
 }
 
 PacketFault FixedLength(size_t size, size_t expected) {

@@ -20,6 +20,11 @@ enum PacketType : uint8_t {
     PacketGoodbye = 5,   // reliable: the player has left the match
 };
 
+enum GoodbyeReason : uint8_t {
+    GoodbyeLeft = 0,         // the player left the match
+    GoodbyeDisagreed = 1,    // a confirmed checksum differed here: the match is stopped on both sides
+};
+
 enum RefuseReason : uint8_t {
     RefuseRulesDiffer = 1,   // another version of the rules
     RefuseFloatsDiffer = 2,  // the same rules computed differently: the match would drift apart

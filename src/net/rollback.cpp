@@ -232,7 +232,9 @@ PacketFault ReceiveSessionPacket(RollbackSession& session, const uint8_t* data, 
     session.Counts.PacketsAccepted += 1;
     session.LastHeard = now;
     if (packet.Type == PacketGoodbye) {
-        if (session.End == SessionRunning) session.End = packet.Reason == 1 ? SessionDesynced : SessionPeerLeft;
+        if (session.End == SessionRunning) {
+            session.End = packet.Reason == GoodbyeDisagreed ? SessionDesynced : SessionPeerLeft;
+        }
         return PacketGood;
     }
     session.ReceivedSequence = packet.Sequence;
@@ -277,6 +279,13 @@ size_t BuildCommandsPacket(RollbackSession& session, uint8_t* out, int64_t now) 
     session.LastSent = now;
     session.SentPresent = session.Present;
     return EncodePacket(packet, out);
+}
+
+size_t BuildGoodbyePacket(const RollbackSession& session, uint8_t* out) {
+    Packet goodbye;
+    goodbye.Type = PacketGoodbye;
+    goodbye.Reason = session.End == SessionDesynced ? GoodbyeDisagreed : GoodbyeLeft;
+    return EncodePacket(goodbye, out);
 }
 
 const MatchRecord& PresentMatch(const RollbackSession& session) {

@@ -128,6 +128,11 @@ bool SessionPacketDue(const RollbackSession& session, int64_t now);
 // the present and the newest confirmed checksums. Returns its length in out (MaxPacketBytes).
 size_t BuildCommandsPacket(RollbackSession& session, uint8_t* out, int64_t now);
 
+// The goodbye that tells the other machine how this session ended: GoodbyeDisagreed when the
+// checksums differed here, GoodbyeLeft otherwise. Returns its length in out (MaxPacketBytes). Sent
+// reliably.
+size_t BuildGoodbyePacket(const RollbackSession& session, uint8_t* out);
+
 // The present match, guesses included: what the screens show.
 const MatchRecord& PresentMatch(const RollbackSession& session);
 

@@ -68,8 +68,9 @@ bool PollNet(NetLink& link, NetEvent& event, int waitMs);
 // Sends a packet to the other machine: reliably (start, goodbye) or on the unreliable sequenced channel.
 void SendNet(NetLink& link, const uint8_t* data, size_t size, bool reliable);
 
-// Says goodbye (when sayGoodbye and started), lets the disconnection leave, and closes everything.
-void CloseNet(NetLink& link, bool sayGoodbye);
+// Says goodbye with the reason (when sayGoodbye and started), lets the disconnection leave, and
+// closes everything.
+void CloseNet(NetLink& link, bool sayGoodbye, uint8_t reason = GoodbyeLeft);
 
 // The port this end's host is bound to.
 int NetLocalPort(const NetLink& link);

@@ -43,6 +43,13 @@ void Refuse(ENetPeer* peer, uint8_t reason) {
 }
 
 // A silent peer is given up after NetPeerTimeoutMs, whatever ENet's own round-trip estimate.
+// ENet gathers a packet's fragments and queues what waits to be read: no more than our largest
+// packet and a few hundred of them, whatever the other side sends.
+void BoundMemory(ENetHost* host) {
+    host->maximumPacketSize = 1024;
+    host->maximumWaitingData = 256 * 1024;
+}
+
 void WatchPeer(ENetPeer* peer) {
     enet_peer_ping_interval(peer, 250);
     enet_peer_timeout(peer, 0, NetPeerTimeoutMs, NetPeerTimeoutMs);
@@ -165,6 +172,7 @@ bool HostMatch(NetLink& link, const std::string& bindHost, int port, float gridS
         reason = "The port " + std::to_string(port) + " is in use or cannot be had.";
         return false;
     }
+    BoundMemory(link.Host);
     link.IsHost = true;
     link.GridSize = gridSize;
     link.StepMicros = stepMicros;
@@ -189,6 +197,7 @@ bool JoinMatch(NetLink& link, const NetAddress& target, std::string& reason) {
         reason = "The network could not be started.";
         return false;
     }
+    BoundMemory(link.Host);
     link.Peer = enet_host_connect(link.Host, &address, ChannelCount, 0);
     if (link.Peer == nullptr) {
         reason = "The network could not be started.";
@@ -220,12 +229,13 @@ void SendNet(NetLink& link, const uint8_t* data, size_t size, bool reliable) {
     enet_host_flush(link.Host);
 }
 
-void CloseNet(NetLink& link, bool sayGoodbye) {
+void CloseNet(NetLink& link, bool sayGoodbye, uint8_t reason) {
     if (link.Host == nullptr) return;
     if (link.Peer != nullptr) {
         if (sayGoodbye && link.Started) {
             Packet goodbye;
             goodbye.Type = PacketGoodbye;
+            goodbye.Reason = reason;
             SendTo(link.Peer, goodbye);
         }
         enet_peer_disconnect_later(link.Peer, 0);

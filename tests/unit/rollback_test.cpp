@@ -254,13 +254,21 @@ TEST_F(RollbackTest, TheOtherPlayerLeaves) {
     EXPECT_EQ(Session.End, SessionPeerLeft);
     EXPECT_STREQ(SessionEndText(Session.End), "The other player has left.");
 
-    Now = 0;
-    Start();
-    Packet goodbye;
-    goodbye.Type = PacketGoodbye;
-    uint8_t bytes[MaxPacketBytes];
-    ASSERT_EQ(ReceiveSessionPacket(Session, bytes, EncodePacket(goodbye, bytes), Now), PacketGood);
-    EXPECT_EQ(Session.End, SessionPeerLeft);
+    // A goodbye says why: the player left, or the checksums differed there.
+    for (uint8_t reason : {GoodbyeLeft, GoodbyeDisagreed}) {
+        Now = 0;
+        Start();
+        Packet goodbye;
+        goodbye.Type = PacketGoodbye;
+        goodbye.Reason = reason;
+        uint8_t bytes[MaxPacketBytes];
+        ASSERT_EQ(ReceiveSessionPacket(Session, bytes, EncodePacket(goodbye, bytes), Now), PacketGood);
+        EXPECT_EQ(Session.End, reason == GoodbyeLeft ? SessionPeerLeft : SessionDesynced);
+        // The goodbye this side would send back tells the same.
+        Packet answer;
+        ASSERT_EQ(DecodePacket(bytes, BuildGoodbyePacket(Session, bytes), answer), PacketGood);
+        EXPECT_EQ(answer.Reason, reason);
+    }
 }
 
 // Garbage, replays, contradictions and impossible acknowledgements are counted and change nothing.
