@@ -57,6 +57,8 @@ TEST_F(NetMatchTest, AWholeMatchAgreesAtEveryDelayAndLoss) {
             ExpectSameMatch(result, name);
             // Corrections happened wherever commands came late.
             EXPECT_GT(result.HostCounts.Rollbacks + result.GuestCounts.Rollbacks, 0u) << name;
+            // With no input delay each step's local command is the one given in the frame that ran it.
+            EXPECT_EQ(match.Side(HostSide).LateLocalSteps + match.Side(GuestSide).LateLocalSteps, 0u) << name;
             // Under 10 KB a second each way, the packets' own bytes.
             double seconds = static_cast<double>(result.Micros) / 1e6;
             EXPECT_LT(static_cast<double>(result.BytesHostToGuest) / seconds, 10000) << name;
@@ -85,6 +87,8 @@ TEST_F(NetMatchTest, InputDelayDuplicatesAndReorderingAgreeToo) {
         std::string name = "jitter " + std::to_string(c.Jitter) + ", input delays " + std::to_string(c.HostInputDelay) +
                            "/" + std::to_string(c.GuestInputDelay);
         ExpectSameMatch(result, name);
+        // An input delay holds each local command back by its steps.
+        EXPECT_GT(match.Side(HostSide).LateLocalSteps, 0u) << name;
     }
 }
 

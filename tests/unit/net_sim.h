@@ -3,6 +3,7 @@
 // cost nothing to wait. The recorded commands of both sides then replay the match on one machine.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -39,6 +40,8 @@ struct SimSide {
     std::vector<StepCommand> Commands;        // the local command of every step, as fixed
     std::vector<uint64_t> Sums;               // the checksum of every confirmed record, by step
     std::vector<ConfirmedEvent> Events;
+    std::vector<double> AdvanceMicros;        // the wall time of each frame's AdvanceSession
+    uint32_t LateLocalSteps = 0;              // steps run whose local command an earlier frame gave
 };
 
 // A player of the scripted match: steers a little every frame, changes what it holds every so
@@ -145,8 +148,15 @@ private:
     void RunFrame(SimSide& side) {
         side.NextFrame += side.FrameMicros;
         ScriptedInput(side);
+        uint32_t fixedBefore = side.Session.LocalNext, presentBefore = side.Session.Present;
+        auto before = std::chrono::steady_clock::now();
         AdvanceSession(side.Session, now_);
+        side.AdvanceMicros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count());
         RollbackSession& session = side.Session;
+        for (uint32_t step = presentBefore; step < session.Present; ++step) {
+            if (step < fixedBefore) side.LateLocalSteps += 1;
+        }
         while (side.Commands.size() < session.LocalNext) {
             side.Commands.push_back(session.LocalCommands[side.Commands.size() % CommandRing]);
         }
