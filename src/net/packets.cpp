@@ -10,7 +10,7 @@ constexpr size_t HeaderBytes = 4;
 constexpr size_t HelloBytes = HeaderBytes + 4 + 8;
 constexpr size_t StartBytes = HelloBytes + 4 + 4;
 constexpr size_t ReasonBytes = HeaderBytes + 1;
-constexpr size_t CommandsHeadBytes = HeaderBytes + 4 * 4 + 1;
+constexpr size_t CommandsHeadBytes = HeaderBytes + 4 * 4 + 2 + 1;
 
 class Writer {
 public:
@@ -88,11 +88,13 @@ PacketFault DecodeCommands(Reader& in, size_t size, Packet& packet) {
     packet.Ack = in.U32();
     packet.Present = in.U32();
     packet.First = in.U32();
+    packet.Lead = static_cast<int16_t>(in.U16());
     packet.CommandCount = in.U8();
     if (packet.CommandCount > MaxPacketCommands) return FaultOversized;
     if (in.Left() < packet.CommandCount * 3u + 1) return FaultTruncated;
     // The last step named must be a step number too.
     if (packet.First > UINT32_MAX - MaxPacketCommands) return FaultBadValue;
+    if (packet.Lead > MaxLead || packet.Lead < -MaxLead) return FaultBadValue;
     for (int i = 0; i < packet.CommandCount; ++i) {
         StepCommand& command = packet.Commands[i];
         command.Turn = static_cast<int16_t>(in.U16());
@@ -139,6 +141,7 @@ size_t EncodePacket(const Packet& packet, uint8_t* out) {
         out8.U32(packet.Ack);
         out8.U32(packet.Present);
         out8.U32(packet.First);
+        out8.U16(static_cast<uint16_t>(packet.Lead));
         int count = packet.CommandCount > MaxPacketCommands ? MaxPacketCommands : packet.CommandCount;
         out8.U8(static_cast<uint8_t>(count));
         for (int i = 0; i < count; ++i) {

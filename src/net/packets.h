@@ -37,7 +37,9 @@ constexpr int MaxPacketCommands = 64;
 // Confirmed checksums carried per packet, the newest ones: each is sent several times.
 constexpr int MaxPacketChecksums = 4;
 // The largest packet written; anything longer is refused before it is read.
-constexpr size_t MaxPacketBytes = 4 + 17 + MaxPacketCommands * 3 + 1 + MaxPacketChecksums * 12;
+constexpr size_t MaxPacketBytes = 4 + 19 + MaxPacketCommands * 3 + 1 + MaxPacketChecksums * 12;
+// The largest lead a side may report, in steps: far more than the rings hold.
+constexpr int MaxLead = 1000;
 
 // The step interval a host may ask for, in microseconds, and the arena sizes.
 constexpr uint32_t MinStepMicros = 1000, MaxStepMicros = 1000000;
@@ -64,6 +66,7 @@ struct Packet {
     uint32_t Ack = 0;        // the sender has the receiver's commands for every step below this
     uint32_t Present = 0;    // steps the sender has run
     uint32_t First = 0;      // the step of Commands[0]
+    int16_t Lead = 0;        // the sender's present minus the receiver's present as the sender last heard it
     uint8_t CommandCount = 0;
     StepCommand Commands[MaxPacketCommands];
     uint8_t ChecksumCount = 0;

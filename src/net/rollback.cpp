@@ -80,6 +80,11 @@ void FixLocalCommands(RollbackSession& session) {
     }
 }
 
+int LocalLead(const RollbackSession& session) {
+    int64_t lead = static_cast<int64_t>(session.Present) - static_cast<int64_t>(session.RemotePresent);
+    return static_cast<int>(lead > MaxLead ? MaxLead : (lead < -MaxLead ? -MaxLead : lead));
+}
+
 bool MayRunStep(const RollbackSession& session) {
     if (session.Present - session.RemoteNext >= static_cast<uint32_t>(MaxPredictedSteps) &&
         session.Present >= session.RemoteNext) {
@@ -191,10 +196,9 @@ void AdvanceSession(RollbackSession& session, int64_t now) {
     Confirm(session);
     if (session.End != SessionRunning) return;
 
-    // Ahead of the other machine by two steps or more (each side's lead over what it has heard
-    // of the other, compared): stretch the steps by an eighth until level.
-    int localAdvantage = static_cast<int>(session.Present - session.RemoteNext);
-    bool ahead = localAdvantage - session.RemoteAdvantage >= 2;
+    // Each side's lead over the other's present as last heard holds the link's delay and twice
+    // their difference: ahead by a step or more, stretch the steps by an eighth until level.
+    bool ahead = LocalLead(session) - session.RemoteLead >= 2;
     for (int run = 0; run < MaxCatchUpSteps && now >= session.NextStepDue; ++run) {
         if (!MayRunStep(session)) {
             // No debt piles up while waiting: the pace starts again from now.
@@ -239,8 +243,8 @@ PacketFault ReceiveSessionPacket(RollbackSession& session, const uint8_t* data, 
     }
     session.ReceivedSequence = packet.Sequence;
     if (packet.Ack > session.RemoteAck) session.RemoteAck = packet.Ack;
-    int advantage = static_cast<int>(static_cast<int64_t>(packet.Present) - static_cast<int64_t>(packet.Ack));
-    session.RemoteAdvantage = advantage > CommandRing ? CommandRing : (advantage < -CommandRing ? -CommandRing : advantage);
+    session.RemotePresent = packet.Present;
+    session.RemoteLead = packet.Lead;
     TakeCommands(session, packet);
     for (int i = 0; i < packet.ChecksumCount; ++i) {
         const ChecksumEntry& remote = packet.Checksums[i];
@@ -262,6 +266,7 @@ size_t BuildCommandsPacket(RollbackSession& session, uint8_t* out, int64_t now) 
     packet.Sequence = ++session.SendSequence;
     packet.Ack = session.RemoteNext;
     packet.Present = session.Present;
+    packet.Lead = static_cast<int16_t>(LocalLead(session));
     uint32_t first = session.RemoteAck;
     if (session.LocalNext - first > static_cast<uint32_t>(MaxPacketCommands)) first = session.LocalNext - MaxPacketCommands;
     packet.First = first;

@@ -67,7 +67,8 @@ struct RollbackSession {
     uint32_t LocalNext = 0;               // local commands fixed for every step below this
     uint32_t RemoteNext = 0;              // remote commands received for every step below this
     uint32_t RemoteAck = 0;               // the other machine has ours for every step below this
-    int RemoteAdvantage = 0;              // its present minus what it had of ours, as last told
+    uint32_t RemotePresent = 0;           // the other machine's present, as last heard
+    int RemoteLead = 0;                   // its present minus ours as it last heard it, as it told
 
     // The local command of the step to come: turns added up, controls as last held, presses kept.
     StepCommand Pending;

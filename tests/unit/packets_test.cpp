@@ -25,6 +25,7 @@ Packet FullCommands() {
     packet.Ack = 1234;
     packet.Present = 1240;
     packet.First = 1200;
+    packet.Lead = -7;
     packet.CommandCount = MaxPacketCommands;
     for (int i = 0; i < MaxPacketCommands; ++i) {
         packet.Commands[i].Turn = static_cast<int16_t>(i % 2 ? -MaxStepTurn : i);
@@ -68,6 +69,7 @@ TEST(Packets, EveryTypeReadsBackAsWritten) {
         EXPECT_EQ(read.Ack, sent.Ack);
         EXPECT_EQ(read.Present, sent.Present);
         EXPECT_EQ(read.First, sent.First);
+        EXPECT_EQ(read.Lead, sent.Lead);
         ASSERT_EQ(read.CommandCount, sent.CommandCount);
         for (int i = 0; i < sent.CommandCount; ++i) EXPECT_EQ(read.Commands[i], sent.Commands[i]);
         ASSERT_EQ(read.ChecksumCount, sent.ChecksumCount);
@@ -110,9 +112,9 @@ TEST(Packets, MalformedPacketsAreRefusedByKind) {
         std::function<void(std::vector<uint8_t>&)> Spoil;
         PacketFault Expected;
     };
-    // Offsets in a commands packet: header 4, sequence, ack, present, first (4 each), count at 20,
-    // the commands from 21 (turn low, turn high, flags), then the checksums' count.
-    const size_t countAt = 20, firstCommand = 21;
+    // Offsets in a commands packet: header 4, sequence, ack, present, first (4 each), lead (2),
+    // count at 22, the commands from 23 (turn low, turn high, flags), then the checksums' count.
+    const size_t leadAt = 20, countAt = 22, firstCommand = 23;
     const size_t sumsCountAt = firstCommand + 3 * MaxPacketCommands;
     const std::vector<Case> cases = {
         {"another magic", [](auto& b) { b[0] = 'X'; }, FaultGarbage},
@@ -126,6 +128,7 @@ TEST(Packets, MalformedPacketsAreRefusedByKind) {
         {"a turn past ten turns", [&](auto& b) { b[firstCommand] = 0x11; b[firstCommand + 1] = 0x0E; }, FaultBadValue},
         {"an unknown control", [&](auto& b) { b[firstCommand + 2] = 0x40; }, FaultBadValue},
         {"a first step at the end of the numbers", [](auto& b) { b[16] = b[17] = b[18] = b[19] = 0xFF; }, FaultBadValue},
+        {"a lead past any ring", [&](auto& b) { b[leadAt] = 0xE9; b[leadAt + 1] = 0x03; }, FaultBadValue},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = Encode(FullCommands());

@@ -24,13 +24,14 @@ struct Remote {
 
     // Sends its commands from first on, acknowledging ack of ours.
     PacketFault SendTo(RollbackSession& session, uint32_t first, uint32_t ack, int64_t now,
-                       std::vector<ChecksumEntry> sums = {}, uint32_t present = UINT32_MAX) {
+                       std::vector<ChecksumEntry> sums = {}, uint32_t present = UINT32_MAX, int lead = 0) {
         Packet packet;
         packet.Type = PacketCommands;
         packet.Sequence = ++Sequence;
         packet.Ack = ack;
         packet.Present = present == UINT32_MAX ? static_cast<uint32_t>(Commands.size()) : present;
         packet.First = first;
+        packet.Lead = static_cast<int16_t>(lead);
         packet.CommandCount = static_cast<uint8_t>(Commands.size() - first);
         for (int i = 0; i < packet.CommandCount; ++i) packet.Commands[i] = Commands[first + i];
         packet.ChecksumCount = static_cast<uint8_t>(sums.size());
@@ -306,27 +307,26 @@ TEST_F(RollbackTest, BadPacketsAreCountedAndChangeNothing) {
     EXPECT_EQ(Session.End, SessionRunning);
 }
 
-// The machine that runs ahead of the other (its lead over what it has heard, against the other's
-// lead) stretches its steps until they are level.
+// The machine that runs ahead of the other (its lead over the other's present as last heard,
+// against the other's lead over ours) stretches its steps until they are level.
 TEST_F(RollbackTest, TheMachineAheadSlowsDown) {
-    for (int remoteLead : {0, 6}) {
+    for (int behind : {0, 6}) {
         Now = 0;
         Start();
         Remote guest;
         for (int i = 0; i < 8; ++i) StepWith(Command(0));
-        // The guest has our first 2 commands and has run 2 steps, or 8: 6 ahead of what it has heard
-        // of us, as we are of it, is level.
+        // The guest's present is ours (level), or 6 steps behind it, and it hears ours so.
         guest.Commands.assign(2, Command(0));
         uint32_t before = Session.Present;
         uint32_t slowedBefore = Session.Counts.SlowedSteps;
         Now = Session.NextStepDue - Step;
         for (int i = 0; i < 8; ++i) {
-            // Its present goes on as ours does; its commands and acknowledgement stay.
-            ASSERT_EQ(guest.SendTo(Session, 0, 2, Now, {}, static_cast<uint32_t>(2 + remoteLead + i)), PacketGood);
+            uint32_t present = Session.Present - static_cast<uint32_t>(behind);
+            ASSERT_EQ(guest.SendTo(Session, 0, 2, Now, {}, present, -behind), PacketGood);
             Now += Step;
             AdvanceSession(Session, Now);
         }
-        if (remoteLead == 0) {
+        if (behind > 0) {
             EXPECT_GT(Session.Counts.SlowedSteps, slowedBefore);
             EXPECT_LT(Session.Present - before, 8u);
         } else {
