@@ -177,7 +177,7 @@ void StartSession(RollbackSession& session, int localSide, float gridSize, int64
 }
 
 void GiveLocalInput(RollbackSession& session, int turn, uint8_t held, bool pressed) {
-    int total = session.Pending.Turn + turn;
+    int64_t total = static_cast<int64_t>(session.Pending.Turn) + turn;
     if (total > MaxStepTurn) total = MaxStepTurn;
     if (total < -MaxStepTurn) total = -MaxStepTurn;
     session.Pending.Turn = static_cast<int16_t>(total);
@@ -249,7 +249,10 @@ PacketFault ReceiveSessionPacket(RollbackSession& session, const uint8_t* data, 
     for (int i = 0; i < packet.ChecksumCount; ++i) {
         const ChecksumEntry& remote = packet.Checksums[i];
         if (remote.Step % ChecksumEvery != 0) continue;
-        session.RemoteSums[(remote.Step / ChecksumEvery) % 8] = remote;
+        // Each sum comes in several packets: compared once.
+        ChecksumEntry& kept = session.RemoteSums[(remote.Step / ChecksumEvery) % 8];
+        if (kept.Step == remote.Step && kept.Sum == remote.Sum) continue;
+        kept = remote;
         CompareSums(session, remote);
     }
     return PacketGood;
