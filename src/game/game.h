@@ -136,6 +136,9 @@ void ApplyReloadValues();
 // Start positions, zero motion, the opponent reset and the ripples. Scores and IntroClock stay.
 void ResetRound();
 
+// The rippling rings under the vehicles grow by one, back to 0 at 255. Once per game step.
+void AdvanceRipples();
+
 // Closes the demo recorder's file if one is being written. Called at shut-down.
 void CloseDemoWriter();
 
@@ -200,11 +203,19 @@ bool EitherVehicleOutside();
 // game step.
 void CollideVehicles();
 
+// The motion of a bounce without its sound and feel: true when the vehicles touched. Called by
+// CollideVehicles and by the network step, which plays the sound once the step is confirmed.
+bool BounceVehicles();
+
 // ---- Rounds (rounds.cpp)
 
 // Scores the round that has just ended at the barrier, decides the match, notes both in LastRound,
 // writes the demo end marker while recording, and fades out to the round screen.
 void EndRound();
+
+// The scoring of EndRound alone: points, the match's decision and LastRound, no feel, no demo, no
+// change of screen. Called by EndRound and by the network step.
+void ScoreRound();
 
 // ---- Demos (demo.cpp)
 

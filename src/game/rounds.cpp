@@ -31,15 +31,21 @@ void ResetRound() {
 }
 
 void EndRound() {
+    ScoreRound();
+    // The player's own vehicle met the barrier.
+    if (Game.LastRound.ComputerScored) SignalImpact(BarrierTouch);
+    if (Game.RecordDemo) WriteDemoEndMarker();
+    Game.NextState = RoundScreen;
+    Game.GameState = LeavingPlay;
+}
+
+void ScoreRound() {
     Game.RoundNumber += 1;
     float grid = Settings.GridSize;
     // The vehicle that stayed inside wins the round; when both left, both score.
     const bool computerScores = VehicleOutside(Game.Player.X, Game.Player.Z, 0, 0, BarrierDiameter, grid);
     const bool playerScores = VehicleOutside(0, 0, Game.Computer.X, Game.Computer.Z, BarrierDiameter, grid);
-    if (computerScores) {
-        Game.ComputerPoints += 1;
-        SignalImpact(BarrierTouch);  // the player's own vehicle met the barrier
-    }
+    if (computerScores) Game.ComputerPoints += 1;
     if (playerScores) Game.PlayerPoints += 1;
 
     RoundOutcome& result = Game.LastRound;
@@ -72,8 +78,4 @@ void EndRound() {
         }
         StartNewMatch();
     }
-
-    if (Game.RecordDemo) WriteDemoEndMarker();
-    Game.NextState = RoundScreen;
-    Game.GameState = LeavingPlay;
 }

@@ -22,14 +22,6 @@ void RememberWindowMode() {
     Game.OpenedMode.FullScreen = Settings.FullScreen;
 }
 
-// Each rippling ring under the vehicles grows by one per game step and starts again at 255.
-void AdvanceRipples() {
-    for (int& radius : Game.RippleRadius) {
-        radius += 1;
-        if (radius >= 255) radius = 0;
-    }
-}
-
 // One game step of play or demo playback. Each part tests GameState when it is reached.
 void RunGameStep() {
     Game.LastStepTime = MillisecondClock();
@@ -102,6 +94,14 @@ void CapMenuBrightness() {
 }
 
 }  // namespace
+
+void AdvanceRipples() {
+    // Each ring grows by one per game step and starts again at 255.
+    for (int& radius : Game.RippleRadius) {
+        radius += 1;
+        if (radius >= 255) radius = 0;
+    }
+}
 
 float Bearing(float dx, float dz) {
     if (dx == 0 || dz == 0) return 0;
