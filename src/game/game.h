@@ -21,6 +21,7 @@ enum GameStateValue : int {
     EnteringPlay = 9,
     EnteringDemo = 10,
     MenuFadeOut = 11,
+    NetworkPage = 20,   // hosting, joining and their messages (shell/net_play.h)
 };
 
 struct ThrustVector {

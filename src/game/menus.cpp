@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "shell/commands.h"
 #include "shell/main_loop.h"
+#include "shell/net_play.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
 
@@ -25,7 +26,8 @@ constexpr int DepthCount = sizeof DepthTable / sizeof DepthTable[0];
 
 constexpr double IdleSecondsBeforeDemo = 10;
 
-enum MainMenuItem { PlayItem = 0, OptionsItem = 1, ExitItem = 2 };
+// "Network" comes right after "Options".
+enum MainMenuItem { PlayItem = 0, OptionsItem, NetworkItem, ExitItem };
 enum OptionsItem { ResolutionItem = 0, DepthItem = 1, CameraItem = 2, SoundItem = 3, BackItem = 4 };
 
 // The row after (step 1) or before (step -1) the current one, wrapping round. A value that is not
@@ -142,6 +144,11 @@ void ChooseMainMenuItem() {
         break;
     case OptionsItem:
         Game.NextState = OptionsScreen;
+        Game.GameState = MenuFadeOut;
+        break;
+    case NetworkItem:
+        OpenNetworkPage();
+        Game.NextState = NetworkPage;
         Game.GameState = MenuFadeOut;
         break;
     case ExitItem:

@@ -6,6 +6,7 @@
 #include "opponent/opponent.h"
 #include "shell/commands.h"
 #include "shell/main_loop.h"
+#include "shell/net_play.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
 
@@ -110,6 +111,10 @@ float Bearing(float dx, float dz) {
 
 bool UpdateGame() {
     BuildCommands();
+    if (RunNetworkFrame()) {
+        CentreCursor();
+        return true;
+    }
     if (Game.GameState == TitleFade || Game.GameState == MenuFadeOut) PresentFrame();
     if (Game.GameState == RoundScreen) {
         ResetRound();
@@ -125,6 +130,10 @@ bool UpdateGame() {
 }
 
 void AnimationTick() {
+    if (NetworkPlayActive() || Game.GameState == NetworkPage) {
+        NetworkAnimationTick();
+        return;
+    }
     float timeScale = FrameTimer.TimeScale;
     if (Game.GameState == LeavingPlay) FadeSceneOut(Game.NextState);
     if (Game.GameState == LeavingDemo) FadeSceneOut(MainMenu);

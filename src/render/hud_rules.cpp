@@ -52,7 +52,8 @@ Point3 CameraPoint(const Vehicle& player, const Vehicle& computer, bool firstPer
 
 std::string PointsText(int player, int computer) {
     char text[64];
-    std::snprintf(text, sizeof text, "Player %d  Computer %d", player, computer);
+    if (MatchNames.Network) std::snprintf(text, sizeof text, "You %d  The other player %d", player, computer);
+    else std::snprintf(text, sizeof text, "Player %d  Computer %d", player, computer);
     return text;
 }
 
@@ -63,6 +64,11 @@ std::string RoundText(int round) {
 }
 
 }  // namespace
+
+MatchView MatchNames;
+
+const char* OtherSideName() { return MatchNames.Network ? "The other player" : "Computer"; }
+const char* OtherSideSentenceName() { return MatchNames.Network ? "The other player" : "The computer"; }
 
 HudScore HudScoreTexts(const GameRecord& game) {
     if (game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0) {
@@ -77,14 +83,14 @@ ResultLines RoundResultLines(const RoundOutcome& result) {
     if (result.RoundNumber <= 0) return lines;
     if (result.PlayerScored && result.ComputerScored) lines.Round = "You both touched the barrier";
     else if (result.PlayerScored) lines.Round = "You win the round";
-    else if (result.ComputerScored) lines.Round = "The computer wins the round";
+    else if (result.ComputerScored) lines.Round = std::string(OtherSideSentenceName()) + " wins the round";
 
     char text[96];
     const int p = result.PlayerPoints, c = result.ComputerPoints;
     switch (result.Match) {
         case PlayerWinsMatch: std::snprintf(text, sizeof text, "You win the match, %d rounds to %d", p, c); break;
         case ComputerWinsMatch:
-            std::snprintf(text, sizeof text, "The computer wins the match, %d rounds to %d", c, p);
+            std::snprintf(text, sizeof text, "%s wins the match, %d rounds to %d", OtherSideSentenceName(), c, p);
             break;
         case MatchDrawn: std::snprintf(text, sizeof text, "The match is drawn, %d rounds each", p); break;
         default: text[0] = '\0'; break;

@@ -14,6 +14,7 @@
 #include "render/hud.h"
 #include "render/render.h"
 #include "shell/input.h"
+#include "shell/net_play.h"
 #include "shell/settings.h"
 
 namespace {
@@ -107,12 +108,12 @@ void DrawRoundScreen(int b) {
         std::snprintf(text, sizeof text, "ROUND %d", Game.RoundNumber);
         PrintAt(10, 18, PrintFaceOnCentred, text);
     }
-    PrintAt(9.5f, 17, PrintFaceOnRight, "Player");
+    PrintAt(9.5f, 17, PrintFaceOnRight, MatchNames.Network ? "You" : "Player");
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerMatches, brightness));
     PrintAt(9.5f, 16, PrintFaceOnRight, text);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerPoints, brightness));
     PrintAt(9.5f, 15, PrintFaceOnRight, text);
-    PrintAt(10.5f, 17, PrintFaceOnLeft, "Computer");
+    PrintAt(10.5f, 17, PrintFaceOnLeft, OtherSideName());
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerMatches, brightness));
     PrintAt(10.5f, 16, PrintFaceOnLeft, text);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerPoints, brightness));
@@ -137,7 +138,8 @@ void DrawMainMenu(int b, int b2) {
     BindTexture(0);
     MenuLine(0, 10, "Play", b, b2);
     MenuLine(1, 8, "Options", b, b2);
-    MenuLine(2, 6, "Exit", b, b2);
+    MenuLine(2, 6, "Network", b, b2);
+    MenuLine(3, 4, "Exit", b, b2);
     ResizeView(ViewWidth, ViewHeight);
 }
 
@@ -156,6 +158,20 @@ void DrawOptions(int b, int b2) {
     MenuLine(2, 8, Settings.FirstPerson ? "First Person" : "Third Person", b, b2);
     MenuLine(3, 6, Settings.SoundOn ? "Sound is (on)" : "Sound is (off)", b, b2);
     MenuLine(4, 4, "Back", b, b2);
+}
+
+// The network page: its lines from the top, the selected row bright.
+void DrawNetworkPage(int b, int b2) {
+    SetPageViewport();
+    TextProjection();
+    BindTexture(0);
+    float y = 15;
+    for (const NetPageLine& line : NetworkPageLines()) {
+        Green(line.Row && !line.Selected ? b2 : b);
+        PrintAt(10, y, PrintFaceOnCentred, line.Text.c_str());
+        y -= 1.5f;
+    }
+    ResizeView(ViewWidth, ViewHeight);
 }
 
 // Each number starts 2.5 units in front of the eye and moves one unit further away per tick.
@@ -207,7 +223,7 @@ void DrawVehicles() {
     if (drawn) {
         glRotatef(90 - Game.Player.Heading, 0, 1, 0);
         if (Settings.FirstPerson) DrawHoverRings();
-        else DrawVehicle(0);
+        else DrawVehicle(MatchNames.Guest ? 1 : 0);
     }
     glPopMatrix();
 
@@ -215,7 +231,7 @@ void DrawVehicles() {
     glTranslatef(Game.Computer.X, 0.1f, Game.Computer.Z);
     if (drawn) {
         glRotatef(90 - Game.Computer.Heading, 0, 1, 0);
-        DrawVehicle(1);
+        DrawVehicle(MatchNames.Guest ? 0 : 1);
     }
     glPopMatrix();
 }
@@ -280,6 +296,7 @@ bool DrawScene() {
         case MainMenu:
         case MenuFadeOut: DrawMainMenu(b, b2); break;
         case OptionsScreen: DrawOptions(b, b2); break;
+        case NetworkPage: DrawNetworkPage(b, b2); break;
         case Playing:
         case LeavingPlay:
         case EnteringPlay: DrawPlayScene(false); break;

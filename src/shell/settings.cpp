@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "shell/data_file.h"
+#include "shell/net_play.h"
 #include "shell/platform.h"
 #include "shell/whole_file.h"
 
@@ -505,6 +506,7 @@ void ReadSettings() {
     Settings.TickInterval = profile.Float("Game", "RING", defaults.TickInterval);
     Settings.Hints = profile.Bool("Game", "HINTS", defaults.Hints);
     ReadControlSettings(text, Settings.Controls);
+    ReadNetworkSettings(text);
     ApplyArenaFallbacks();
 }
 

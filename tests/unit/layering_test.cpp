@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 // The headers other folders offer to the game; the SDL build's own headers are not among them.
 const char* const SharedHeaders[] = {
     "shell/platform.h", "shell/messages.h", "shell/input.h",    "shell/main_loop.h", "shell/settings.h",
-    "shell/data_file.h", "shell/commands.h", "shell/bindings.h",
+    "shell/data_file.h", "shell/commands.h", "shell/bindings.h", "shell/net_play.h",
     "display/window.h", "display/textures.h", "display/font.h", "model/model.h",     "audio/audio.h",
     "render/render.h",  "display/display_choice.h", "render/hud.h",
 };
