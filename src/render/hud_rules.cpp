@@ -15,6 +15,7 @@ namespace {
 const char* const MouseControls = "Mouse steers   Left button thrusts   Right button brakes";
 const char* const PadControls = "Pad: left stick steers   Right trigger or A thrusts   Left trigger or B brakes";
 const char* const Goal = "Push the computer into the barrier, but never touch it";
+const char* const NetworkGoal = "Push the other player into the barrier, but never touch it";
 
 struct Point3 {
     double X, Y, Z;
@@ -103,10 +104,10 @@ std::vector<std::string> CountdownHintLines(bool pad, bool oneRow) {
     std::vector<std::string> lines;
     if (pad) lines.push_back(PadControls);
     if (oneRow) {
-        lines.push_back(std::string(MouseControls) + "   -   " + Goal);
+        lines.push_back(std::string(MouseControls) + "   -   " + (MatchNames.Network ? NetworkGoal : Goal));
     } else {
         lines.push_back(MouseControls);
-        lines.push_back(Goal);
+        lines.push_back(MatchNames.Network ? NetworkGoal : Goal);
     }
     return lines;
 }
