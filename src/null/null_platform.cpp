@@ -11,6 +11,7 @@
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/messages.h"
+#include "shell/net_play.h"
 #include "shell/settings.h"
 
 NullPlatformState NullPlatform;
@@ -61,6 +62,7 @@ void ResetEverything() {
     FrameTimer = FrameTimerRecord();
     Opponent = OpponentRecord();
     Settings = GameSettings();
+    ResetNetworkPlay();
     SettingsPath.clear();
     SettingsStartPath.clear();
     SettingsWritable = true;

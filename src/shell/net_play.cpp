@@ -12,7 +12,6 @@
 #include "net/rollback.h"
 #include "render/hud.h"
 #include "shell/commands.h"
-#include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
@@ -22,10 +21,7 @@ NetLinkService NetService;
 
 namespace {
 
-constexpr int VK_SHIFT_KEY = 16;
 constexpr int VK_BACK_KEY = 8;
-// A typed key noted while Shift was down.
-constexpr int ShiftedKey = 1 << 16;
 
 // Rows of the page's menu.
 enum PageRow : int { HostRow = 0, JoinRow, PortRow, DelayRow, BackRow, PageRows };
@@ -338,11 +334,11 @@ std::vector<int> TakeTypedKeys() {
 // The typed keys into field: characters added up to the limit, Backspace removes one.
 void EditField(std::string& field, size_t limit, bool digitsOnly) {
     for (int key : TakeTypedKeys()) {
-        if ((key & 0xFFFF) == VK_BACK_KEY) {
+        if (key == VK_BACK_KEY) {
             if (!field.empty()) field.pop_back();
             continue;
         }
-        char c = TypedCharacter(key & 0xFFFF, (key & ShiftedKey) != 0);
+        char c = TypedCharacter(key);
         if (c == 0 || field.size() >= limit) continue;
         if (digitsOnly && !(c >= '0' && c <= '9')) continue;
         field.push_back(c);
@@ -550,21 +546,20 @@ bool TypedAddressValid(const std::string& text) {
     return true;
 }
 
-char TypedCharacter(int virtualKey, bool shift) {
+char TypedCharacter(int virtualKey) {
     if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<char>(virtualKey - 'A' + 'a');
-    if (virtualKey >= '0' && virtualKey <= '9' && !shift) return static_cast<char>(virtualKey);
+    if (virtualKey >= '0' && virtualKey <= '9') return static_cast<char>(virtualKey);
     if (virtualKey >= 96 && virtualKey <= 105) return static_cast<char>('0' + virtualKey - 96);  // keypad
     switch (virtualKey) {
     case 190:   // '.'
     case 110:   // keypad '.'
-        return shift ? 0 : '.';
+        return '.';
     case 189:   // '-'
     case 109:
-        return shift ? 0 : '-';
-    case 186:   // ';', shifted ':'
-        return shift ? ':' : 0;
-    case 219: return shift ? 0 : '[';
-    case 221: return shift ? 0 : ']';
+        return '-';
+    case 186: return ':';   // the key of ';' and ':': an address has no ';'
+    case 219: return '[';
+    case 221: return ']';
     default: return 0;
     }
 }
@@ -572,7 +567,7 @@ char TypedCharacter(int virtualKey, bool shift) {
 void NoteTypedKey(int virtualKey) {
     const bool typing = Game.GameState == NetworkPage && (Net.Mode == PageJoinEntry || Net.Mode == PageEditPort);
     if (!typing || Net.TypedKeys.size() >= 64) return;
-    Net.TypedKeys.push_back(virtualKey | (Input.KeyTable[VK_SHIFT_KEY] ? ShiftedKey : 0));
+    Net.TypedKeys.push_back(virtualKey);
 }
 
 // ---- Command line
@@ -720,4 +715,10 @@ std::vector<NetPageLine> NetworkPageLines() {
     }
     if (!Net.Status.empty() && Net.Mode != PageMessage) text(Net.Status);
     return lines;
+}
+
+void ResetNetworkPlay() {
+    Net = NetPlay();
+    NetSettings = NetworkSettings();
+    MatchNames = MatchView();
 }

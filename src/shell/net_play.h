@@ -42,9 +42,10 @@ void RememberAddress(std::vector<std::string>& recent, const std::string& addres
 bool TypedAddressValid(const std::string& text);
 
 // The character a key types into an address or a port: letters (lower case), digits, '.', '-',
-// ':' (shifted ';'), '[' and ']'; 0 for any other key. Virtual-key codes as the window procedure
-// gets them.
-char TypedCharacter(int virtualKey, bool shift);
+// ':' (the key of ';' and ':', shifted or not), '[' and ']'; 0 for any other key. Shift is not
+// read: a tapped Shift stays down in KeyTable until a frame has run, and no address character
+// needs it to tell two apart. Virtual-key codes as the window procedure gets them.
+char TypedCharacter(int virtualKey);
 
 // A key went down (repeats included): kept for the page's text field while it has one. Called by
 // the window procedure.
@@ -107,3 +108,6 @@ struct NetPageLine {
     bool Selected = false;
 };
 std::vector<NetPageLine> NetworkPageLines();
+
+// Back to no page, no match and the default [Network] settings. Called by the tests' reset.
+void ResetNetworkPlay();

@@ -1,0 +1,398 @@
+// The network page's logic (addresses typed, remembered and validated, the [Network] settings),
+// the command line, and a network match run through a scripted link: the one-player game comes back
+// untouched after it, Escape says goodbye, a silent peer brings the message and the main menu.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/network_match.h"
+#include "game_fixture.h"
+#include "net/rollback.h"
+#include "render/hud.h"
+#include "shell/net_play.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(NetPage, RememberedAddressesAreTheLastFiveNewestFirstWithoutRepeats) {
+    std::vector<std::string> recent;
+    for (const char* address : {"a", "b", "c", "d", "e", "f"}) RememberAddress(recent, address);
+    EXPECT_EQ(recent, (std::vector<std::string>{"f", "e", "d", "c", "b"}));
+    RememberAddress(recent, "C");  // the same address, case-blind, moves up and is not doubled
+    EXPECT_EQ(recent, (std::vector<std::string>{"C", "f", "e", "d", "b"}));
+    RememberAddress(recent, "C");
+    EXPECT_EQ(recent.size(), 5u);
+}
+
+TEST(NetPage, TypedAddressesArePrintableAndBounded) {
+    struct Case {
+        std::string Text;
+        bool Valid;
+    } cases[] = {
+        {"127.0.0.1", true},
+        {"127.0.0.1:28734", true},
+        {"[::1]:28734", true},
+        {"host-name.example", true},
+        {"", false},
+        {"a b", false},
+        {"127.0.0.1\n[Game]", false},
+        {"caf\xC3\xA9", false},
+        {std::string("a\0b", 3), false},
+        {std::string(MaxTypedAddress, 'a'), true},
+        {std::string(MaxTypedAddress + 1, 'a'), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TypedAddressValid(c.Text), c.Valid) << c.Text;
+}
+
+TEST(NetPage, KeysTypeTheCharactersOfAnAddress) {
+    struct Case {
+        int Key;
+        char Typed;
+    } cases[] = {
+        {'A', 'a'}, {'Z', 'z'}, {'0', '0'}, {'9', '9'}, {97, '1'}, {190, '.'}, {110, '.'}, {186, ':'},
+        {189, '-'}, {219, '['}, {221, ']'}, {32, 0},    {13, 0},   {16, 0},    {8, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TypedCharacter(c.Key), c.Typed) << c.Key;
+}
+
+TEST(NetPage, CommandLineTakesHostAndJoinAndRefusesTheRest) {
+    struct Case {
+        std::vector<std::string> Args;
+        bool Good;
+        int Mode, Port;
+        std::string Address;
+    } cases[] = {
+        {{}, true, NetCommandNone, 0, ""},
+        {{"--host"}, true, NetCommandHost, 0, ""},
+        {{"--host", "30000"}, true, NetCommandHost, 30000, ""},
+        {{"--host", "65535"}, true, NetCommandHost, 65535, ""},
+        {{"--join", "127.0.0.1"}, true, NetCommandJoin, 0, "127.0.0.1"},
+        {{"--join", "127.0.0.1:4000"}, true, NetCommandJoin, 0, "127.0.0.1:4000"},
+        {{"--join", "[::1]:4000"}, true, NetCommandJoin, 0, "[::1]:4000"},
+        {{"--host", "0"}, false, 0, 0, ""},
+        {{"--host", "65536"}, false, 0, 0, ""},
+        {{"--host", "+80"}, false, 0, 0, ""},
+        {{"--host", "port"}, false, 0, 0, ""},
+        {{"--join"}, false, 0, 0, ""},
+        {{"--join", "127.0.0.1:0"}, false, 0, 0, ""},
+        {{"--join", "127.0.0.1:99999"}, false, 0, 0, ""},
+        {{"--join", "a b"}, false, 0, 0, ""},
+        {{"--join", std::string(MaxTypedAddress + 1, 'a')}, false, 0, 0, ""},
+        {{"--host", "--join", "127.0.0.1"}, false, 0, 0, ""},
+        {{"--fullscreen"}, false, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& arg : c.Args) joined += arg + " ";
+        NetCommandLine command;
+        std::string error;
+        EXPECT_EQ(ParseNetCommandLine(c.Args, command, error), c.Good) << joined;
+        if (!c.Good) {
+            EXPECT_FALSE(error.empty()) << joined;
+            continue;
+        }
+        EXPECT_EQ(command.Mode, c.Mode) << joined;
+        EXPECT_EQ(command.Port, c.Port) << joined;
+        EXPECT_EQ(command.Address, c.Address) << joined;
+    }
+}
+
+// ---- Settings and the page on the null platform
+
+class NetPageGame : public GameTest {
+protected:
+    fs::path Dir;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        Dir = fs::path(::testing::TempDir()) / ("net_page_" + std::to_string(::getpid()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        SettingsPath = (Dir / "quorvane.INI").string();
+        Link = Scripted();
+        NetService = NetLinkService();
+        NetService.Host = [](NetLink& link, const std::string&, int port, float grid, uint32_t step, std::string&) {
+            Link.HostedPort = port;
+            Link.HostedGrid = grid;
+            Link.HostedStep = step;
+            link.IsHost = true;
+            return true;
+        };
+        NetService.Join = [](NetLink& link, const NetAddress& address, std::string&) {
+            Link.Joined = address;
+            Link.JoinCalls += 1;
+            link.IsHost = false;
+            return true;
+        };
+        NetService.Poll = [](NetLink&, NetEvent& event, int) {
+            if (Link.Events.empty()) return false;
+            event = Link.Events.front();
+            Link.Events.pop_front();
+            return true;
+        };
+        NetService.Send = [](NetLink&, const uint8_t*, size_t, bool) { Link.Sent += 1; };
+        NetService.Close = [](NetLink&, bool goodbye, uint8_t reason) {
+            Link.Closes += 1;
+            Link.Goodbye = goodbye;
+            Link.GoodbyeReason = reason;
+        };
+    }
+    void TearDown() override {
+        NetService = NetLinkService();
+        fs::remove_all(Dir);
+    }
+
+    void WriteFile(const std::string& text) {
+        std::ofstream out(SettingsPath, std::ios::binary);
+        out << text;
+    }
+
+    void ToMainMenu() {
+        StartGame();
+        FramesWhile(TitleFade);
+        ASSERT_EQ(Game.GameState, MainMenu);
+    }
+
+    static NetEvent Started(float grid, uint32_t stepMicros) {
+        NetEvent event;
+        event.Kind = NetStarted;
+        event.Start = MakeStart(grid, stepMicros);
+        return event;
+    }
+
+    // What the scripted link did and has to give.
+    struct Scripted {
+        int HostedPort = 0;
+        float HostedGrid = 0;
+        uint32_t HostedStep = 0;
+        NetAddress Joined;
+        int JoinCalls = 0;
+        std::deque<NetEvent> Events;
+        int Sent = 0;
+        int Closes = 0;
+        bool Goodbye = false;
+        uint8_t GoodbyeReason = 0;
+    };
+    static Scripted Link;
+};
+NetPageGame::Scripted NetPageGame::Link;
+
+TEST_F(NetPageGame, SettingsRoundTripThroughTheOneWriterAndBadValuesFallBack) {
+    WriteFile("[Display]\r\nX=800\r\n");
+    ReadSettings();
+    EXPECT_EQ(NetSettings.Port, DefaultNetPort);
+    EXPECT_EQ(NetSettings.Delay, 0);
+    EXPECT_TRUE(NetSettings.Recent.empty());
+
+    NetSettings.Port = 31000;
+    NetSettings.Delay = 2;
+    NetSettings.Recent = {"10.0.0.2:4000", "127.0.0.1"};
+    ASSERT_TRUE(WriteNetworkSettings());
+    NetSettings = NetworkSettings();
+    ReadSettings();
+    EXPECT_EQ(NetSettings.Port, 31000);
+    EXPECT_EQ(NetSettings.Delay, 2);
+    EXPECT_EQ(NetSettings.Recent, (std::vector<std::string>{"10.0.0.2:4000", "127.0.0.1"}));
+    EXPECT_EQ(Settings.ScreenWidth, 800);  // the file's other keys are kept
+
+    WriteFile("[Network]\nPORT=70000\nDELAY=4\nADDRESS1=a b\nADDRESS2=ok.example\nADDRESS3=ok.example\nADDRESS4=" +
+              std::string(MaxTypedAddress + 1, 'x') + "\n");
+    ReadSettings();
+    EXPECT_EQ(NetSettings.Port, DefaultNetPort);
+    EXPECT_EQ(NetSettings.Delay, 0);
+    EXPECT_EQ(NetSettings.Recent, (std::vector<std::string>{"ok.example"}));
+}
+
+TEST_F(NetPageGame, JoinTypesAnAddressRemembersItAndPicksRememberedOnesWithUpAndDown) {
+    WriteFile("[Network]\nADDRESS1=10.0.0.9\nADDRESS2=10.0.0.8:5000\n");
+    ReadSettings();
+    ToMainMenu();
+    for (int i = 0; i < 2; ++i) {
+        Press(VK_DOWN);
+        Frame();
+    }
+    ASSERT_EQ(Game.MenuItem, 2);  // "Network"
+    Press(VK_RETURN);
+    Frame();
+    FramesWhile(MenuFadeOut);
+    ASSERT_EQ(Game.GameState, NetworkPage);
+
+    Press(VK_DOWN);
+    Frame();
+    Press(VK_RETURN);  // "Join a game": the newest remembered address is in the field
+    Frame();
+    Press(VK_DOWN);    // the one before it
+    Frame();
+    bool shown = false;
+    for (const NetPageLine& line : NetworkPageLines()) shown = shown || line.Text == "Address: 10.0.0.8:5000_";
+    EXPECT_TRUE(shown);
+
+    for (int i = 0; i < 14; ++i) Press(8);  // Backspace empties it
+    for (char c : std::string("127.0.0.1")) Press(c == '.' ? 190 : c);
+    KeyDown(16);
+    Press(186);  // ':'
+    KeyUp(16);
+    for (char c : std::string("4100")) Press(c);
+    Frame();
+    Press(VK_RETURN);
+    Frame();
+    ASSERT_EQ(Link.JoinCalls, 1);
+    EXPECT_EQ(Link.Joined.Host, "127.0.0.1");
+    EXPECT_EQ(Link.Joined.Port, 4100);
+    EXPECT_EQ(NetSettings.Recent, (std::vector<std::string>{"127.0.0.1:4100", "10.0.0.9", "10.0.0.8:5000"}));
+    std::string value;
+    ASSERT_TRUE(ReadProfileString(SettingsPath, "Network", "ADDRESS1", value));
+    EXPECT_EQ(value, "127.0.0.1:4100");
+
+    Press(VK_ESCAPE);  // stops joining
+    Frame();
+    EXPECT_EQ(Link.Closes, 1);
+    EXPECT_FALSE(Link.Goodbye);
+}
+
+TEST_F(NetPageGame, PortAndDelayAreSetOnThePageAndHostWaitsOnThatPort) {
+    ToMainMenu();
+    OpenNetworkPage();
+    Game.GameState = NetworkPage;
+    Frame();
+    Press(VK_DOWN);
+    Frame();
+    Press(VK_DOWN);
+    Frame();
+    Press(VK_RETURN);  // "Port=": typed
+    Frame();
+    for (char c : std::string("31999")) Press(c);
+    Press(VK_RETURN);
+    Frame();
+    EXPECT_EQ(NetSettings.Port, 31999);
+    Press(VK_DOWN);  // "Input delay=": Right four times stops at the largest
+    Frame();
+    for (int i = 0; i < 4; ++i) {
+        Press(VK_RIGHT);
+        Frame();
+    }
+    EXPECT_EQ(NetSettings.Delay, MaxInputDelay);
+    for (int i = 0; i < 3; ++i) {
+        Press(VK_UP);
+        Frame();
+    }
+    Press(VK_RETURN);  // "Host a game"
+    Frame();
+    EXPECT_EQ(Link.HostedPort, 31999);
+    std::string value;
+    ASSERT_TRUE(ReadProfileString(SettingsPath, "Network", "PORT", value));
+    EXPECT_EQ(value, "31999");
+    ASSERT_TRUE(ReadProfileString(SettingsPath, "Network", "DELAY", value));
+    EXPECT_EQ(value, "3");
+}
+
+// The match uses the game record as its working space: the one-player match must come back as it
+// was, and the arena its own size.
+TEST_F(NetPageGame, OnePlayerGameComesBackUntouchedAfterANetworkMatch) {
+    ToMainMenu();
+    Game.MatchStarted = true;
+    Game.Player.X = 7.5f;
+    Game.Computer.Z = -3.25f;
+    Game.PlayerPoints = 2;
+    Game.ComputerPoints = 1;
+    Game.RoundNumber = 3;
+    Game.PlayerMatches = 4;
+    Game.IntroClock = 301;
+    Game.LastRound.RoundNumber = 3;
+    Settings.GridSize = 100;
+    const GameRecord before = Game;
+
+    NetCommandLine command;
+    command.Mode = NetCommandHost;
+    RequestNetworkStart(command);
+    Link.Events.push_back(Started(80, 31250));
+    Frame();
+    ASSERT_TRUE(NetworkPlayActive());
+    EXPECT_EQ(Link.HostedPort, DefaultNetPort);
+    EXPECT_EQ(Settings.GridSize, 80);
+    EXPECT_TRUE(MatchNames.Network);
+    for (int i = 0; i < 200; ++i) Frame();
+    // The match has its own start: the countdown from 0, no points.
+    EXPECT_EQ(Game.PlayerPoints, 0);
+    EXPECT_GT(Game.IntroClock, 0);
+    EXPECT_LT(Game.IntroClock, 301);
+    EXPECT_GT(Link.Sent, 0);
+
+    Press(VK_ESCAPE);
+    Frame();
+    EXPECT_FALSE(NetworkPlayActive());
+    EXPECT_EQ(Link.Closes, 1);
+    EXPECT_TRUE(Link.Goodbye);
+    EXPECT_EQ(Link.GoodbyeReason, GoodbyeLeft);
+    EXPECT_EQ(Game.GameState, MainMenu);
+    EXPECT_EQ(Settings.GridSize, 100);
+    EXPECT_FALSE(MatchNames.Network);
+    EXPECT_EQ(Game.Player.X, before.Player.X);
+    EXPECT_EQ(Game.Computer.Z, before.Computer.Z);
+    EXPECT_EQ(Game.PlayerPoints, 2);
+    EXPECT_EQ(Game.ComputerPoints, 1);
+    EXPECT_EQ(Game.RoundNumber, 3);
+    EXPECT_EQ(Game.PlayerMatches, 4);
+    EXPECT_EQ(Game.IntroClock, 301);
+    EXPECT_EQ(Game.LastRound.RoundNumber, 3);
+    EXPECT_TRUE(Game.MatchStarted);
+}
+
+TEST_F(NetPageGame, ASilentPeerEndsTheMatchWithTheMessageThenTheMainMenu) {
+    ToMainMenu();
+    NetCommandLine command;
+    command.Mode = NetCommandJoin;
+    command.Address = "127.0.0.1";
+    RequestNetworkStart(command);
+    Frame();
+    ASSERT_EQ(Link.JoinCalls, 1);
+    Link.Events.push_back(Started(100, 31250));
+    Frame();
+    ASSERT_TRUE(NetworkPlayActive());
+    EXPECT_TRUE(MatchNames.Guest);
+
+    // Nothing arrives: within the silence limit and a frame the match is over.
+    int frames = 0;
+    while (NetworkPlayActive() && frames < 1000) {
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_FALSE(NetworkPlayActive());
+    EXPECT_LE(frames * 16, PeerSilenceMicros / 1000 + 100);
+    EXPECT_FALSE(Link.Goodbye);
+    bool told = false;
+    for (const NetPageLine& line : NetworkPageLines()) told = told || line.Text == "The other player has left.";
+    EXPECT_TRUE(told);
+    ASSERT_EQ(Game.GameState, NetworkPage);
+    frames = 0;
+    while (Game.GameState == NetworkPage && frames < 1000) {
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_EQ(Game.GameState, MainMenu);
+}
+
+TEST_F(NetPageGame, AGuestRefusedForAnotherVersionIsToldWhy) {
+    ToMainMenu();
+    NetCommandLine command;
+    command.Mode = NetCommandJoin;
+    command.Address = "127.0.0.1:4000";
+    RequestNetworkStart(command);
+    NetEvent refused;
+    refused.Kind = NetRefused;
+    refused.Reason = RefuseRulesDiffer;
+    Link.Events.push_back(refused);
+    Frame();
+    Frame();
+    EXPECT_FALSE(NetworkPlayActive());
+    bool told = false;
+    for (const NetPageLine& line : NetworkPageLines()) told = told || line.Text == RefuseText(RefuseRulesDiffer);
+    EXPECT_TRUE(told);
+}
+
+}  // namespace
