@@ -50,11 +50,15 @@ int main(int argc, char** argv) {
         else if (const char* v = value("--only")) options.Only = v;
         else rest.push_back(argv[i]);
     }
-    const bool frames = options.Only != "processes", processes = options.Only != "frames";
+    // "network" runs the network figures alone: no window, no display.
+    const bool networkOnly = options.Only == "network";
+    const bool frames = options.Only != "processes" && !networkOnly,
+               processes = options.Only != "frames" && !networkOnly;
+    const bool networkFigures = frames || networkOnly;
     if (processes && (options.Bare.empty() || options.Probe.empty())) {
         std::fprintf(stderr,
                      "usage: quorvane-bench --bare BARE_WINDOW --probe SWAP_PROBE.so [--game-dir DIR] [--runs N]\n"
-                     "       [--only frames|processes] [Google Benchmark flags]\n");
+                     "       [--only frames|processes|network] [Google Benchmark flags]\n");
         return 2;
     }
     int restCount = static_cast<int>(rest.size());
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
     }
 
     NetworkFigures network;
-    if (frames) network = MeasureNetworkPlay();
+    if (networkFigures) network = MeasureNetworkPlay();
 
     std::printf("\nQuorvane against its references (processes: medians of %d runs; frames: Google Benchmark)\n",
                 options.Runs);
@@ -159,7 +163,7 @@ int main(int argc, char** argv) {
                     r.PlayStallShare * 100, "", "empty frame", r.EmptyStallShare * 100, "", "",
                     r.PlayStallShare <= r.EmptyStallShare + 0.05 ? "met" : "NOT MET");
     }
-    if (frames) {
+    if (networkFigures) {
         std::printf("\nNetwork play, simulated link of 100 ms round trip and 5 %% loss (a scripted match, both sides)\n");
         std::printf("%-34s %s\n", "records agree with one machine", network.Agreed ? "yes, at every confirmed step" : "NO");
         std::printf("%-34s %10u steps  (the local command acts in its own step)\n", "local command late by",
