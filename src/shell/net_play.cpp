@@ -174,6 +174,7 @@ void EndMatch() {
     const int item = Game.MenuItem;
     Game = Net.SavedGame;
     Game.MenuItem = item;
+    Game.HasPlayed = true;  // a network match is play: no attract demo after it
     SetArenaSize(Net.SavedGridSize);
     MatchNames = MatchView();
     Net.Session = RollbackSession();
