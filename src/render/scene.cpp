@@ -118,7 +118,7 @@ void DrawRoundScreen(int b) {
     PrintAt(10.5f, 16, PrintFaceOnLeft, text);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerPoints, brightness));
     PrintAt(10.5f, 15, PrintFaceOnLeft, text);
-    PrintAt(10, 3, PrintFaceOnCentred, "(Press any key)");
+    PrintAt(10, 3, PrintFaceOnCentred, MatchNames.Waiting ? "Waiting for the other player" : "(Press any key)");
     ResizeView(ViewWidth, ViewHeight);
 }
 

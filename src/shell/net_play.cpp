@@ -217,6 +217,7 @@ void ShowPresent() {
     RestoreMatch(match);
     const bool otherThrust = Net.Guest ? match.PlayerThrust : match.OpponentThrust;
     const bool otherBrake = Net.Guest ? match.PlayerBrake : match.OpponentBrake;
+    MatchNames.Waiting = match.Phase == MatchWaiting && match.Ready[Net.Guest ? GuestSide : HostSide];
     if (Net.Guest) ShowFromGuestSide();
     Game.OpponentThrust = otherThrust;
     Game.OpponentBrake = otherBrake;

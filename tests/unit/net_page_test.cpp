@@ -135,7 +135,10 @@ protected:
             Link.Events.pop_front();
             return true;
         };
-        NetService.Send = [](NetLink&, const uint8_t*, size_t, bool) { Link.Sent += 1; };
+        NetService.Send = [](NetLink&, const uint8_t* data, size_t size, bool) {
+            Link.Sent += 1;
+            Link.Outbox.push_back(std::vector<uint8_t>(data, data + size));
+        };
         NetService.Close = [](NetLink&, bool goodbye, uint8_t reason) {
             Link.Closes += 1;
             Link.Goodbye = goodbye;
@@ -174,6 +177,7 @@ protected:
         int JoinCalls = 0;
         std::deque<NetEvent> Events;
         int Sent = 0;
+        std::vector<std::vector<uint8_t>> Outbox;
         int Closes = 0;
         bool Goodbye = false;
         uint8_t GoodbyeReason = 0;
@@ -341,6 +345,76 @@ TEST_F(NetPageGame, OnePlayerGameComesBackUntouchedAfterANetworkMatch) {
     EXPECT_EQ(Game.IntroClock, 301);
     EXPECT_EQ(Game.LastRound.RoundNumber, 3);
     EXPECT_TRUE(Game.MatchStarted);
+}
+
+// The other machine, played by a rollback session of the test's own over a perfect link, thrusts
+// straight ahead: the guest's red vehicle, ahead of the blue one, drives into the barrier, and the
+// host's blue one pushes the red one into it. The host wins the round either way, and each side
+// tells it from its own seat.
+TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
+    for (int localSide : {HostSide, GuestSide}) {
+        SCOPED_TRACE(localSide == HostSide ? "host" : "guest");
+        ResetEverything();
+        Link = Scripted();
+        ToMainMenu();
+        NetCommandLine command;
+        command.Mode = localSide == HostSide ? NetCommandHost : NetCommandJoin;
+        command.Address = "127.0.0.1";
+        RequestNetworkStart(command);
+        Link.Events.push_back(Started(100, 31250));
+        Frame();
+        if (localSide == GuestSide) Frame();
+        ASSERT_TRUE(NetworkPlayActive());
+        RollbackSession peer;
+        StartSession(peer, 1 - localSide, 100, 31250, 0, InputMicroseconds());
+
+        bool peerPresses = false;
+        auto exchange = [&]() {
+            const int64_t now = InputMicroseconds();
+            for (const std::vector<uint8_t>& packet : Link.Outbox) ReceiveSessionPacket(peer, packet.data(), packet.size(), now);
+            Link.Outbox.clear();
+            GiveLocalInput(peer, 0, peerPresses ? 0 : StepThrust, peerPresses);
+            AdvanceSession(peer, now);
+            if (SessionPacketDue(peer, now)) {
+                NetEvent event;
+                event.Kind = NetPacket;
+                event.Size = BuildCommandsPacket(peer, event.Data, now);
+                Link.Events.push_back(event);
+            }
+        };
+        int frames = 0;
+        while (Game.GameState != RoundScreen && frames < 20000) {
+            exchange();
+            Frame(16);
+            ++frames;
+        }
+        ASSERT_EQ(Game.GameState, RoundScreen);
+        const bool host = localSide == HostSide;
+        EXPECT_EQ(RoundResultLines(Game.LastRound).Round, host ? "You win the round" : "The other player wins the round");
+        EXPECT_EQ(Game.PlayerPoints, host ? 1 : 0);
+        EXPECT_EQ(Game.ComputerPoints, host ? 0 : 1);
+        EXPECT_EQ(HudScoreTexts(Game).Points, host ? "You 1  The other player 0" : "You 0  The other player 1");
+
+        // This player presses: the screen waits for the other one, then the next round starts.
+        Press(VK_SPACE);
+        for (int i = 0; i < 20 && !MatchNames.Waiting; ++i) {
+            exchange();
+            Frame(16);
+        }
+        EXPECT_TRUE(MatchNames.Waiting);
+        EXPECT_EQ(Game.GameState, RoundScreen);
+        peerPresses = true;
+        for (int i = 0; i < 200 && Game.GameState == RoundScreen; ++i) {
+            exchange();
+            Frame(16);
+        }
+        EXPECT_EQ(Game.GameState, Playing);
+        EXPECT_FALSE(MatchNames.Waiting);
+        EXPECT_EQ(Game.RoundNumber, 1);
+        Press(VK_ESCAPE);
+        Frame();
+        EXPECT_FALSE(NetworkPlayActive());
+    }
 }
 
 TEST_F(NetPageGame, ASilentPeerEndsTheMatchWithTheMessageThenTheMainMenu) {
