@@ -60,6 +60,7 @@ void ResetEverything() {
     Loop = LoopState();
     FrameTimer = FrameTimerRecord();
     Opponent = OpponentRecord();
+    WaitingOpponent = OpponentRecord();
     Settings = GameSettings();
     SettingsPath.clear();
     SettingsStartPath.clear();

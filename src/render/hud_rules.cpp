@@ -10,6 +10,8 @@ const char* const MatchesLabel = "Matches";
 const char* const RoundsLabel = "Rounds";
 const char* const DemoHint = "Demo  -  press any key to leave";
 
+const char* const RoundScreenHeads[2][2] = {{"Player", "Computer"}, {"Player 1", "Player 2"}};
+
 namespace {
 
 const char* const MouseControls = "Mouse steers   Left button thrusts   Right button brakes";
@@ -62,7 +64,97 @@ std::string RoundText(int round) {
     return text;
 }
 
+// The names of a player's key bindings joined by "or", as the settings file names them.
+std::string KeysOf(const std::vector<Binding>& bindings) {
+    std::string text;
+    for (const Binding& binding : bindings) {
+        if (binding.Device != BindingDevice::Key) continue;
+        const std::string name = BindingName(binding);
+        if (name.empty()) continue;
+        text += (text.empty() ? "" : " or ") + name;
+    }
+    return text.empty() ? "(none)" : text;
+}
+
+std::string TwoPointsText(int own, int other, int player) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Player %d: %d  Player %d: %d", player + 1, own, 2 - player, other);
+    return text;
+}
+
 }  // namespace
+
+HudScore TwoPlayerScoreTexts(const GameRecord& game, int player) {
+    const HudScore one = HudScoreTexts(game);
+    const bool last = game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0;
+    const int p1 = last ? game.LastRound.PlayerPoints : game.PlayerPoints;
+    const int p2 = last ? game.LastRound.ComputerPoints : game.ComputerPoints;
+    return {one.Round, player == 0 ? TwoPointsText(p1, p2, 0) : TwoPointsText(p2, p1, 1)};
+}
+
+ResultLines TwoPlayerResultLines(const RoundOutcome& result) {
+    ResultLines lines;
+    if (result.RoundNumber <= 0) return lines;
+    if (result.PlayerScored && result.ComputerScored) lines.Round = "You both touched the barrier";
+    else if (result.PlayerScored) lines.Round = "Player 1 wins the round";
+    else if (result.ComputerScored) lines.Round = "Player 2 wins the round";
+
+    char text[96];
+    const int p = result.PlayerPoints, c = result.ComputerPoints;
+    switch (result.Match) {
+        case PlayerWinsMatch: std::snprintf(text, sizeof text, "Player 1 wins the match, %d rounds to %d", p, c); break;
+        case ComputerWinsMatch: std::snprintf(text, sizeof text, "Player 2 wins the match, %d rounds to %d", c, p); break;
+        case MatchDrawn: std::snprintf(text, sizeof text, "The match is drawn, %d rounds each", p); break;
+        default: text[0] = '\0'; break;
+    }
+    lines.Match = text;
+    return lines;
+}
+
+std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlSettings& second, bool oneRow) {
+    std::vector<std::string> lines;
+    const char* const padControls = "left stick steers   Right trigger or A thrusts   Left trigger or B brakes";
+    std::string goal;
+    if (player == 0) {
+        if (pads >= 2) lines.push_back(std::string("Player 1, second pad: ") + padControls);
+        lines.push_back(std::string("Player 1: ") + MouseControls);
+        goal = "Push player 2 into the barrier, but never touch it";
+    } else {
+        if (pads >= 1) {
+            lines.push_back(std::string("Player 2, pad: ") + padControls);
+        } else {
+            lines.push_back("Player 2: " + KeysOf(second.Bound[SteerLeftAction]) + " and " +
+                            KeysOf(second.Bound[SteerRightAction]) + " steer   " + KeysOf(second.Bound[ThrustAction]) +
+                            " thrusts   " + KeysOf(second.Bound[BrakeAction]) + " brakes");
+        }
+        goal = "Push player 1 into the barrier, but never touch it";
+    }
+    if (oneRow) lines.back() += "   -   " + goal;
+    else lines.push_back(goal);
+    return lines;
+}
+
+SplitScreen SplitScreenFor(int width, int height) {
+    SplitScreen split;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // A divider that shows at any size without taking much of it: 2 pixels, 4 at 1080 lines.
+    const int divider = std::max(2, std::min(width, height) / 270);
+    split.SideBySide = 3LL * width > 4LL * height;
+    if (split.SideBySide) {
+        const int left = std::max(0, (width - divider) / 2);
+        split.Views[0] = {0, 0, left, height};
+        split.Divider = {left, 0, std::min(divider, width - left), height};
+        split.Views[1] = {left + split.Divider.Width, 0, width - left - split.Divider.Width, height};
+    } else {
+        const int top = std::max(0, (height - divider) / 2);
+        split.Views[0] = {0, height - top, width, top};
+        const int gap = std::min(divider, height - top);
+        split.Divider = {0, height - top - gap, width, gap};
+        split.Views[1] = {0, 0, width, height - top - gap};
+    }
+    return split;
+}
 
 HudScore HudScoreTexts(const GameRecord& game) {
     if (game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0) {

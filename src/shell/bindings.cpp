@@ -10,6 +10,7 @@ const char* const PlayActionKeys[PlayActionCount] = {"LEFT", "RIGHT", "THRUST", 
 namespace {
 
 constexpr const char* ControlsSection = "Controls";
+constexpr const char* SecondControlsSection = "Controls2";
 
 // The names after "Pad ", in PadControl order.
 constexpr const char* PadControlNames[PadControlCount] = {
@@ -68,6 +69,21 @@ bool operator!=(const Binding& a, const Binding& b) { return !(a == b); }
 ControlSettings::ControlSettings() {
     for (int action = 0; action < PlayActionCount; ++action)
         Bound[action] = DefaultBindings(static_cast<PlayAction>(action));
+}
+
+ControlSettings SecondPlayerControls() {
+    ControlSettings controls;
+    const int keys[PlayActionCount] = {'A', 'D', 'W', 'S'};
+    for (int action = 0; action < PlayActionCount; ++action) {
+        std::vector<Binding>& bound = controls.Bound[action];
+        // Player 1's keys and mouse buttons give way to player 2's keys; the pad's stay.
+        std::vector<Binding> pads;
+        for (const Binding& binding : bound)
+            if (binding.Device == BindingDevice::Pad) pads.push_back(binding);
+        bound = {{BindingDevice::Key, keys[action]}};
+        bound.insert(bound.end(), pads.begin(), pads.end());
+    }
+    return controls;
 }
 
 std::vector<Binding> DefaultBindings(PlayAction action) {
@@ -172,16 +188,18 @@ int ActionBoundTo(const ControlSettings& controls, const Binding& binding, int e
     return PlayActionCount;
 }
 
-void ReadControlSettings(const std::string& profileText, ControlSettings& controls) {
+namespace {
+
+void ReadControlSection(const std::string& profileText, const char* section, const ControlSettings& defaults,
+                        ControlSettings& controls) {
     const char* const numberKeys[] = {"MOUSE", "INVERT", "PADRATE", "DEADZONE"};
     std::vector<std::pair<std::string, std::string>> keys;
-    for (const char* key : PlayActionKeys) keys.push_back({ControlsSection, key});
-    for (const char* key : numberKeys) keys.push_back({ControlsSection, key});
+    for (const char* key : PlayActionKeys) keys.push_back({section, key});
+    for (const char* key : numberKeys) keys.push_back({section, key});
     std::vector<std::string> values;
     std::vector<bool> found;
     FindProfileValues(profileText, keys, values, found);
 
-    const ControlSettings defaults;
     for (int action = 0; action < PlayActionCount; ++action) {
         controls.Bound[action] = defaults.Bound[action];
         if (found[action]) ParseBindingList(values[action], controls.Bound[action]);
@@ -204,6 +222,16 @@ void ReadControlSettings(const std::string& profileText, ControlSettings& contro
                                 number >= MinDeadZone && number <= MaxDeadZone
                             ? static_cast<int>(number)
                             : defaults.DeadZone;
+}
+
+}  // namespace
+
+void ReadControlSettings(const std::string& profileText, ControlSettings& controls) {
+    ReadControlSection(profileText, ControlsSection, ControlSettings(), controls);
+}
+
+void ReadSecondPlayerControls(const std::string& profileText, ControlSettings& controls) {
+    ReadControlSection(profileText, SecondControlsSection, SecondPlayerControls(), controls);
 }
 
 std::vector<ProfileEntry> ControlSettingEntries(const ControlSettings& controls) {

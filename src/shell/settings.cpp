@@ -169,6 +169,7 @@ struct SettingsProfile {
         {"Display", "X"},        {"Display", "Y"},          {"Display", "Bit"},    {"Display", "MODE"},
         {"Game", "Gridsize"},    {"Game", "divistions"},    {"Game", "BoarderHeight"}, {"Game", "CAMERA"},
         {"Game", "SOUND"},       {"Game", "TIME"},          {"Game", "RING"},          {"Game", "HINTS"},
+        {"Game", "CAMERA2"},
     };
     const std::string& Text;
     std::vector<KeyPlace> Places;
@@ -504,7 +505,9 @@ void ReadSettings() {
     Settings.StepInterval = profile.Float("Game", "TIME", defaults.StepInterval);
     Settings.TickInterval = profile.Float("Game", "RING", defaults.TickInterval);
     Settings.Hints = profile.Bool("Game", "HINTS", defaults.Hints);
+    Settings.FirstPerson2 = profile.Integer("Game", "CAMERA2", 0) != 0;
     ReadControlSettings(text, Settings.Controls);
+    ReadSecondPlayerControls(text, Settings.Controls2);
     ApplyArenaFallbacks();
 }
 

@@ -23,6 +23,8 @@ struct GameSettings {
     float TickInterval = 1e-7f;   // [Game] RING: least seconds between two animation ticks
     bool Hints = true;          // [Game] HINTS: what the player is told beyond the bare screens
     ControlSettings Controls;   // [Controls]: the binding table and the steering numbers
+    bool FirstPerson2 = false;  // [Game] CAMERA2: player 2's camera when two play
+    ControlSettings Controls2 = SecondPlayerControls();  // [Controls2]: player 2's, when two play
 };
 extern GameSettings Settings;
 

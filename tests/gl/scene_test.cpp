@@ -171,9 +171,9 @@ TEST_F(SceneTest, TitleFillsTheMiddleBandUprightAndDimsWithTheBrightness) {
 }
 
 TEST_F(SceneTest, MainMenuShowsTheTitleOnTopAndHighlightsTheSelectedItem) {
-    const float rows[] = {10, 8, 6};  // Play, Options, Exit
+    const float rows[] = {10, 8, 6, 4};  // Play, Options, Two players, Exit
     for (int state : {MainMenu, MenuFadeOut}) {
-        for (int selected : {0, 1, 2, 3, -1}) {
+        for (int selected : {0, 1, 2, 3, 4, -1}) {
             SCOPED_TRACE(testing::Message() << "state " << state << " item " << selected);
             Game.GameState = state;
             Game.MenuItem = selected;
@@ -182,7 +182,7 @@ TEST_F(SceneTest, MainMenuShowsTheTitleOnTopAndHighlightsTheSelectedItem) {
             EXPECT_TRUE(Lit(frame.At(5, 5)));
             EXPECT_TRUE(Lit(frame.At(W - 5, H * 3 / 10 - 3)));
             EXPECT_EQ(frame.Count(0, H * 3 / 10 + 2, W, Row(10) - 30, Lit), 0);
-            for (int item = 0; item < 3; ++item) {
+            for (int item = 0; item < MainMenuRows; ++item) {
                 Extent e = Measure(frame, TextBand(rows[item]));
                 ASSERT_GT(e.Count, 50) << item;
                 EXPECT_NEAR((e.Left + e.Right) / 2.0, W / 2.0, 4) << "centred";
