@@ -85,11 +85,13 @@ namespace {
 
 // With two players there is no one place to listen from: each engine is its own player's, heard as
 // the one-player game lets the player hear their own, unplaced on the effects channel at the same
-// level. Neither player's engine then stands under the other's however far apart the vehicles
-// are, and the positional channel keeps only the countdown beep.
+// level: the hover, one more hover grain while thrusting (what the replay of the last sound gives
+// the player's own engine while the computer does not thrust), the brake's grain while braking.
+// Neither player's engine then stands under the other's however far apart the vehicles are, and
+// the positional channel keeps only the countdown beep.
 void PlayOwnEngine(bool thrusting, bool braking) {
     PlayEffect("Hover.wav");
-    if (thrusting) PlayEffect("accel.wav");
+    if (thrusting) PlayEffect("Hover.wav");
     if (braking) PlayEffect("Brake.wav");
 }
 
