@@ -238,6 +238,14 @@ int PadOwner(size_t padIndex) {
     return padIndex == 0 ? 1 : 0;
 }
 
+int PadOwnerOf(int id) {
+    if (!Game.TwoPlayers) return 0;
+    const std::vector<PadInput>& pads = Layer().Pads;
+    for (size_t i = 0; i < pads.size(); ++i)
+        if (pads[i].Id == id) return PadOwner(i);
+    return -1;
+}
+
 void BuildCommands() {
     CommandState& layer = Layer();
     const int screen = ScreenOf(Game.GameState);

@@ -89,6 +89,10 @@ struct CommandState {
 // first plugged in first.
 int PadOwner(size_t padIndex);
 
+// The player whose command the pad with the platform's number id feeds: player 1 (0) for every pad
+// in one-player play; with two, -1 for a pad the layer does not know.
+int PadOwnerOf(int id);
+
 // The screen a state belongs to: play with its fades, a demo with its fades, or the state itself.
 int ScreenOf(int gameState);
 

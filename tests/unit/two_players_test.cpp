@@ -94,9 +94,14 @@ TEST_F(TwoPlayers, TwoScriptedPlayersPlayABestOfThreeThroughTheRules) {
             EXPECT_EQ(Game.Computer.Heading, 178);
             EXPECT_EQ(Game.Player.Heading, 0);
         }
+        NullPlatform.Impacts.clear();
+        NullPlatform.ImpactPlayers.clear();
         PlayUntilRoundScreen();
         KeyUp('W');
         NullPlatform.AsyncKeys[VK_LBUTTON] = false;
+        // Only the player whose vehicle met the barrier feels it, on their own pads.
+        EXPECT_EQ(NullPlatform.Impacts, std::vector<ImpactKind>{BarrierTouch});
+        EXPECT_EQ(NullPlatform.ImpactPlayers, std::vector<int>{std::string(round.Who) == "player 2" ? 1 : 0});
         const ResultLines lines = TwoPlayerResultLines(Game.LastRound);
         EXPECT_EQ(lines.Round, round.RoundLine);
         EXPECT_EQ(lines.Match, round.MatchLine);
