@@ -255,6 +255,25 @@ TEST_F(SceneTest, RoundScreenPutsThePlayerLeftAndTheComputerRightOfTheCentre) {
     EXPECT_EQ(Differences(dim, TextAlone(9.5f, 15, PrintRight, "1"), points, 0, W / 2), 0);
 }
 
+// After a two-player round the columns are the two players'.
+TEST_F(SceneTest, RoundScreenNamesPlayer1AndPlayer2WhenTwoPlayed) {
+    Game.GameState = RoundScreen;
+    Game.TwoPlayers = true;
+    Frame frame = Render();
+    struct Text {
+        float X;
+        void (*Printer)(const char*);
+        const char* Text;
+        int X0, X1;
+    };
+    const Text texts[] = {{9.5f, PrintRight, "Player 1", 0, W / 2}, {10.5f, PrintLeft, "Player 2", W / 2, W}};
+    for (const Text& t : texts) {
+        Frame alone = TextAlone(t.X, 17, t.Printer, t.Text);
+        EXPECT_GT(Measure(alone, TextBand(17), t.X0, t.X1).Count, 20) << t.Text;
+        EXPECT_EQ(Differences(frame, alone, TextBand(17), t.X0, t.X1), 0) << t.Text;
+    }
+}
+
 TEST_F(SceneTest, OptionsPageShowsTheSettingsAsTexts) {
     struct Case {
         int Width, Height, Depth;
