@@ -209,6 +209,9 @@ void FinishCapture(const Binding& binding);
 // True while the page waits for a control to bind.
 bool MoreOptionsCapturing();
 
+// "More options" on the main menu: the page starts afresh on its first row once the menu has faded.
+void OpenMoreOptions();
+
 // The page's frame: capture, Right, Left, Choose, Back (Escape, B), Down, Up, present. Called by
 // UpdateGame in MoreOptionsScreen.
 void RunMoreOptionsScreen();

@@ -145,8 +145,7 @@ void ChooseMainMenuItem() {
         Game.GameState = MenuFadeOut;
         break;
     case MoreOptionsItem:
-        Game.NextState = MoreOptionsScreen;
-        Game.GameState = MenuFadeOut;
+        OpenMoreOptions();
         break;
     case ExitItem:
         Loop.QuitRequested = true;

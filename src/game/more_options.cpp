@@ -24,6 +24,7 @@ void AddPlayerRows(std::vector<MoreOptionRow>& rows, int player) {
 }
 
 struct PageState {
+    bool Open = false;       // the page has shown since it was entered
     bool Capturing = false;
     int CaptureAction = 0;
     std::string Status;
@@ -88,6 +89,13 @@ void TakeEveryMenuAction() {
 }
 
 }  // namespace
+
+void OpenMoreOptions() {
+    if (Page.Capturing) StopBindingCapture();
+    Page = PageState();
+    Game.NextState = MoreOptionsScreen;
+    Game.GameState = MenuFadeOut;
+}
 
 std::vector<MoreOptionRow> MoreOptionRows() {
     std::vector<MoreOptionRow> rows;
@@ -210,6 +218,11 @@ void RunMoreOptionsScreen() {
     Game.FadeFactor = 0;
     const std::vector<MoreOptionRow> rows = MoreOptionRows();
     const int last = static_cast<int>(rows.size()) - 1;
+    // The page opens on its first row; the main menu's selection means nothing here.
+    if (!Page.Open) {
+        Page.Open = true;
+        Game.MenuItem = 0;
+    }
     if (Game.MenuItem < 0 || Game.MenuItem > last || rows[Game.MenuItem].Kind == HeadingRow) Game.MenuItem = 0;
     if (Page.Capturing) {
         Binding binding;
