@@ -177,8 +177,8 @@ void ChooseMoreOption(const MoreOptionRow& row) {
     case BindingRow:
         Page.Capturing = true;
         Page.CaptureAction = row.Action;
-        Page.Status = std::string("Press a key, mouse button or pad button for ") + PlayActionNames[row.Action] +
-                      "  (Escape cancels)";
+        Page.Status = std::string("Press a key, mouse or pad button for ") + PlayActionNames[row.Action] +
+                      " (Escape cancels)";
         StartBindingCapture();
         break;
     case DefaultsRow:
