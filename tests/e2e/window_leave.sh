@@ -55,8 +55,13 @@ wait_for 60 "\"Play\" did not resume the round" chase_view
 # Minimised in play: back on the main menu when the window comes back.
 xdotool windowminimize --sync "$window" 2>/dev/null || xdotool windowminimize "$window"
 wait_for 60 "the window was not minimised" minimised
-focus_game
-wait_for 60 "the window minimised in play did not come back on the main menu" menu_shown
+# The window manager may take the activation before it has finished the minimising: asked again
+# until the window is back.
+back_on_menu() {
+  if minimised; then focus_game; fi
+  menu_shown
+}
+wait_for 60 "the window minimised in play did not come back on the main menu" back_on_menu
 wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
 xdotool key Return
 wait_for 60 "\"Play\" did not resume the round after the minimising" chase_view
