@@ -9,7 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
 e2e_init "$@"
 e2e_before_cleanup() {
-  xdotool keyup Right keyup w 2>/dev/null || true
+  xdotool keyup w 2>/dev/null || true
   if [ -n "${KEEP_SHOTS:-}" ]; then cp "$work"/*.png "$work/quorvane.INI" "$KEEP_SHOTS"/ 2>/dev/null || true; fi
 }
 
@@ -77,14 +77,16 @@ for line in "; my own note" "MODE=0" "TIME=0.019" "THRUST=W, Mouse Left, Pad A, 
 done
 
 # "Play" (the page leaves the menu on its first row); once the chase camera looks along the floor,
-# turn round with the arrow key and hold W until a vehicle leaves the arena.
+# turn round with the mouse (1800 pixels are 180 degrees at any frame rate: the vehicle then faces
+# the barrier behind it, away from the computer) and hold W until a vehicle leaves the arena.
 wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
 press Return
 wait_for 60 "no green arena during the countdown" arena_shown 0.003
-wait_for 60 "no green floor under the chase camera" arena_shown 0.01
-xdotool keydown Right
-sleep 3
-xdotool keyup Right
+wait_for 60 "no vehicle under the chase camera after the countdown" chase_shown
+for _ in 1 2 3 4 5 6; do
+  xdotool mousemove_relative -- 300 0
+  sleep 0.1
+done
 xdotool keydown w
 wait_for 120 "no round screen after thrusting with W towards the barrier" round_screen_shown
 xdotool keyup w

@@ -33,8 +33,8 @@ done
 
 focus_game() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true; }
 focus_other() { xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other" 2>/dev/null || true; }
-# The chase camera looks along the floor: the countdown is over.
-chase_view() { arena_shown 0.01; }
+# The countdown is over: the chase camera shows the Player's vehicle.
+chase_view() { chase_shown; }
 minimised() { xwininfo -id "$window" | grep -q 'Map State: IsUnMapped'; }
 
 start_game '[Display]\nMODE=0\n[Game]\nTIME=0.019\n'
