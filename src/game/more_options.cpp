@@ -68,6 +68,9 @@ void LeavePage() {
     WritePage();
     Game.MenuItem = 0;
     Game.GameState = MainMenu;
+    // The menu shows at full brightness at once: its idle time for the attract demo starts now, not
+    // when the menu was last left.
+    Game.IdleStart = MillisecondClock();
 }
 
 // Up and Down move over the rows that take a selection.

@@ -254,11 +254,22 @@ TEST_F(MoreOptionsPage, BackWritesThePageKeysKeepingTheOtherLinesAndTheyReadBack
     EXPECT_EQ(Settings.ScreenWidth, 800);
 }
 
-TEST_F(MoreOptionsPage, EscapeOnThePageGoesBackAndWrites) {
+TEST_F(MoreOptionsPage, EscapeOnThePageGoesBackAndWritesAndTheMenuWaitsItsIdleTimeAfresh) {
+    // Demos to play, so that an attract demo started too soon shows.
+    fs::create_directories(Dir / "Demos");
+    for (int n = 0; n < 3; ++n) {
+        std::ofstream demo(Dir / "Demos" / (std::to_string(n) + ".Demo"), std::ios::binary);
+        for (int line = 0; line < 60; ++line) demo << (line % 6 < 2 ? "10" : "1") << "\r\n";
+    }
+    const fs::path before = fs::current_path();
+    fs::current_path(Dir);
     OpenPage();
+    for (int i = 0; i < 1000; ++i) Frame();  // 16 s on the page
     Press(VK_ESCAPE);
     Frame();
-    EXPECT_EQ(Game.GameState, MainMenu);
+    Frame();
+    fs::current_path(before);
+    EXPECT_EQ(Game.GameState, MainMenu) << "the attract demo started at once";
     EXPECT_NE(FileText().find("EFFECTS=100"), std::string::npos);
 }
 
