@@ -10,7 +10,7 @@
 #include "shell/platform.h"
 #include "shell/settings.h"
 
-const char* const MainMenuTexts[MainMenuRows] = {"Play", "Options", "Two players", "Exit"};
+const char* const MainMenuTexts[MainMenuRows] = {"Play", "Options", "More options", "Two players", "Exit"};
 
 namespace {
 
@@ -153,6 +153,9 @@ void ChooseMainMenuItem() {
     case OptionsRow:
         Game.NextState = OptionsScreen;
         Game.GameState = MenuFadeOut;
+        break;
+    case MoreOptionsItemRow:
+        OpenMoreOptions();
         break;
     case ExitRow:
         Loop.QuitRequested = true;

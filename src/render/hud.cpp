@@ -145,9 +145,9 @@ void DrawOpponentArrow(const View& view, float em, int level, int player = 0) {
 // corner texts' size or more, otherwise the controls above the goal; the pad's controls first when
 // one is connected.
 void DrawCountdownHints(const View& view, float em, bool pad) {
-    const std::vector<std::string> oneRow = CountdownHintLines(false, true);
+    const std::vector<std::string> oneRow = CountdownHintLines(Settings.Controls, false, true);
     const bool fits = Fitted(em, oneRow.back(), view.Width * 0.94f) >= em * 0.8f;
-    BottomLines(view, CountdownHintLines(pad, fits), em);
+    BottomLines(view, CountdownHintLines(Settings.Controls, pad, fits), em);
 }
 
 void DrawPlayLayer(bool padConnected) {
@@ -168,9 +168,9 @@ void DrawPlayLayer(bool padConnected) {
 // The countdown lines of one player's half: on one row where it reads at four fifths of the corner
 // texts' size or more, as in one-player play.
 void DrawTwoPlayerHints(const View& view, float em, int player, int pads) {
-    const std::vector<std::string> oneRow = TwoPlayerHintLines(player, pads, Settings.Controls2, true);
+    const std::vector<std::string> oneRow = TwoPlayerHintLines(player, pads, Settings.Controls, Settings.Controls2, true);
     const bool fits = Fitted(em, oneRow.back(), view.Width * 0.94f) >= em * 0.8f;
-    BottomLines(view, TwoPlayerHintLines(player, pads, Settings.Controls2, fits), em);
+    BottomLines(view, TwoPlayerHintLines(player, pads, Settings.Controls, Settings.Controls2, fits), em);
 }
 
 void DrawDemoLayer() {

@@ -4,6 +4,8 @@
 // The rules (hud_rules.cpp) use no GL, so that the unit tests can take them alone; hud.cpp draws.
 #pragma once
 
+struct ControlSettings;  // shell/bindings.h
+
 #include <string>
 #include <vector>
 
@@ -44,14 +46,16 @@ extern const char* const RoundsLabel;
 
 // The how-to-play lines of the first countdown, top to bottom: the pad's controls when a pad is
 // connected, then the mouse's controls and the goal, on one row or, where that row would be too
-// small to read, on two.
-std::vector<std::string> CountdownHintLines(bool pad, bool oneRow);
+// small to read, on two. The controls named are those bound now.
+std::vector<std::string> CountdownHintLines(const ControlSettings& controls, bool pad, bool oneRow);
 
 // The how-to-play lines of the first two-player countdown in one player's half (0: player 1, 1:
-// player 2): who has what, then the goal; oneRow as above. Player 1 has the mouse, and the second
-// pad when there are two (pads: how many are connected); player 2 the first pad, or without one the
-// keys of second (their [Controls2]), named as the settings file names them.
-std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlSettings& second, bool oneRow);
+// player 2): who has what, then the goal; oneRow as above. Player 1 has the mouse with first (their
+// [Controls]), and the second pad when there are two (pads: how many are connected); player 2 the
+// first pad, or without one the keys of second (their [Controls2]), named as the settings file
+// names them.
+std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlSettings& first,
+                                            const ControlSettings& second, bool oneRow);
 
 // The line under the attract demo.
 extern const char* const DemoHint;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "display/font.h"
 #include "display/textures.h"
@@ -137,9 +139,8 @@ void DrawMainMenu(int b, int b2) {
     PageQuad(0.0f, 0.3f);
     TextProjection();
     BindTexture(0);
-    // The design's rows keep their order, "Exit" last; rows of our own go before it.
-    const float step = std::min(2.0f, 6.0f / (MainMenuRows - 1));
-    for (int row = 0; row < MainMenuRows; ++row) MenuLine(row, 10 - step * row, MainMenuTexts[row], b, b2);
+    // The design's rows keep their order and spacing, "Exit" last; rows of our own go before it.
+    for (int row = 0; row < MainMenuRows; ++row) MenuLine(row, 10.0f - 2.0f * row, MainMenuTexts[row], b, b2);
     ResizeView(ViewWidth, ViewHeight);
 }
 
@@ -158,6 +159,33 @@ void DrawOptions(int b, int b2) {
     MenuLine(2, 8, Settings.FirstPerson ? "First Person" : "Third Person", b, b2);
     MenuLine(3, 6, Settings.SoundOn ? "Sound is (on)" : "Sound is (off)", b, b2);
     MenuLine(4, 4, "Back", b, b2);
+}
+
+// "More options": more rows than the options page, so at a little over half its size and spacing,
+// with the line under them that tells what a capture waits for or what it did.
+constexpr float MoreOptionsTop = 18.6f, MoreOptionsSpacing = 1.1f, MoreOptionsScale = 0.55f;
+
+void MoreOptionsLine(float y, const std::string& text, int level) {
+    Green(level);
+    glLoadIdentity();
+    glTranslatef(10, y, 0);
+    glScalef(MoreOptionsScale, MoreOptionsScale, MoreOptionsScale);
+    PrintFaceOnCentred(text.c_str());
+}
+
+void DrawMoreOptions(int b, int b2) {
+    SetPageViewport();
+    TextProjection();
+    BindTexture(0);
+    const std::vector<MoreOptionRow> rows = MoreOptionRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool selected = static_cast<int>(i) == Game.MenuItem || rows[i].Kind == HeadingRow;
+        MoreOptionsLine(MoreOptionsTop - static_cast<float>(i) * MoreOptionsSpacing, MoreOptionText(rows[i]),
+                        selected ? b : b2);
+    }
+    const std::string& status = MoreOptionsStatus();
+    if (!status.empty())
+        MoreOptionsLine(MoreOptionsTop - static_cast<float>(rows.size() + 0.6) * MoreOptionsSpacing, status, b);
 }
 
 // Each number starts 2.5 units in front of the eye and moves one unit further away per tick.
@@ -336,6 +364,7 @@ bool DrawScene() {
         case MainMenu:
         case MenuFadeOut: DrawMainMenu(b, b2); break;
         case OptionsScreen: DrawOptions(b, b2); break;
+        case MoreOptionsScreen: DrawMoreOptions(b, b2); break;
         case Playing:
         case LeavingPlay:
         case EnteringPlay: DrawPlayScene(false); break;

@@ -28,7 +28,9 @@ wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
 press Down
 wait_for 30 "Down did not select \"Options\"" line_selected 8
 press Down
-wait_for 30 "Down did not select \"Two players\"" line_selected 6
+wait_for 30 "Down did not select \"More options\"" line_selected 6
+press Down
+wait_for 30 "Down did not select \"Two players\"" line_selected 4
 press Return
 
 # The split screen: one view above the other on this 4:3 window, the divider between them.
@@ -77,9 +79,9 @@ done
 
 press Escape
 wait_for 60 "Escape did not lead back to the main menu" menu_shown
-wait_for 30 "the main menu does not keep \"Two players\" selected" line_selected 6
+wait_for 30 "the main menu does not keep \"Two players\" selected" line_selected 4
 press Down
-wait_for 30 "Down did not select \"Exit\"" line_selected 4
+wait_for 30 "Down did not select \"Exit\"" line_selected 2
 press Return
 wait_for_exit "\"Exit\" did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"

@@ -37,7 +37,9 @@ wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
 push pad1 dpdown
 wait_for 30 "the d-pad did not select \"Options\"" line_selected 8
 push pad2 dpdown
-wait_for 30 "the second pad's d-pad did not select \"Two players\"" line_selected 6
+wait_for 30 "the second pad's d-pad did not select \"More options\"" line_selected 6
+push pad2 dpdown
+wait_for 30 "the second pad's d-pad did not select \"Two players\"" line_selected 4
 push pad1 a
 
 wait_for 60 "no split screen after \"Two players\"" split_shown
@@ -82,9 +84,9 @@ wait_for 60 "no play scene after X on the round screen" next_round
 # Start on player 1's pad leaves for the main menu; one row down from "Two players" is "Exit".
 push pad2 start
 wait_for 60 "Start did not leave play for the main menu" menu_shown
-wait_for 30 "the main menu does not keep \"Two players\" selected" line_selected 6
+wait_for 30 "the main menu does not keep \"Two players\" selected" line_selected 4
 push pad1 dpdown
-wait_for 30 "the d-pad did not select \"Exit\"" line_selected 4
+wait_for 30 "the d-pad did not select \"Exit\"" line_selected 2
 push pad1 a
 wait_for_exit "A on \"Exit\" did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"

@@ -281,19 +281,20 @@ TEST_F(TwoPlayers, TextsNameEachPlayerFromTheirSide) {
 
 // The countdown's lines say who has what: player 2's keys by their names in [Controls2].
 TEST_F(TwoPlayers, CountdownLinesSayWhoHasWhat) {
+    const ControlSettings first;
     ControlSettings second = SecondPlayerControls();
-    const std::vector<std::string> keys = TwoPlayerHintLines(1, 0, second, false);
+    const std::vector<std::string> keys = TwoPlayerHintLines(1, 0, first, second, false);
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0], "Player 2: A and D steer   W thrusts   S brakes");
     EXPECT_EQ(keys[1], "Push player 1 into the barrier, but never touch it");
-    EXPECT_EQ(TwoPlayerHintLines(1, 1, second, true)[0].rfind("Player 2, pad:", 0), 0u);
-    EXPECT_EQ(TwoPlayerHintLines(0, 1, second, false).size(), 2u);
-    const std::vector<std::string> twoPads = TwoPlayerHintLines(0, 2, second, false);
+    EXPECT_EQ(TwoPlayerHintLines(1, 1, first, second, true)[0].rfind("Player 2, pad:", 0), 0u);
+    EXPECT_EQ(TwoPlayerHintLines(0, 1, first, second, false).size(), 2u);
+    const std::vector<std::string> twoPads = TwoPlayerHintLines(0, 2, first, second, false);
     ASSERT_EQ(twoPads.size(), 3u);
     EXPECT_EQ(twoPads[0].rfind("Player 1, second pad:", 0), 0u);
     EXPECT_EQ(twoPads[1].rfind("Player 1: Mouse steers", 0), 0u);
     ParseBindingList("Up, Space", second.Bound[ThrustAction]);
-    EXPECT_EQ(TwoPlayerHintLines(1, 0, second, false)[0], "Player 2: A and D steer   Up or Space thrusts   S brakes");
+    EXPECT_EQ(TwoPlayerHintLines(1, 0, first, second, false)[0], "Player 2: A and D steer   Up or Space thrusts   S brakes");
 }
 
 // The split at the common proportions: side by side when wider than 4:3, else one above the other;
