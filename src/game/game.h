@@ -198,6 +198,7 @@ enum MoreOptionKind : int {
     HintsRow,          // [Game] HINTS
     PauseRow,          // [Game] PAUSE
     MoreBackRow,       // "Back": writes the page's keys and returns to the main menu
+    SecondCameraRow,   // [Game] CAMERA2: player 2's camera when two play
 };
 
 struct MoreOptionRow {

@@ -63,16 +63,17 @@ std::string RoundText(int round) {
     return text;
 }
 
-// The names of a player's key bindings joined by "or", as the settings file names them.
-std::string KeysOf(const std::vector<Binding>& bindings) {
+// The names of player 2's key bindings joined by "or", as the settings file names them; a key that
+// player 1 has too is player 1's.
+std::string KeysOf(const std::vector<Binding>& bindings, const ControlSettings& first) {
     std::string text;
     for (const Binding& binding : bindings) {
-        if (binding.Device != BindingDevice::Key) continue;
+        if (binding.Device != BindingDevice::Key || ActionBoundTo(first, binding) != PlayActionCount) continue;
         const std::string name = BindingName(binding);
         if (name.empty()) continue;
         text += (text.empty() ? "" : " or ") + name;
     }
-    return text.empty() ? "(none)" : text;
+    return text;
 }
 
 std::string TwoPointsText(int own, int other, int player) {
@@ -133,9 +134,17 @@ std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlS
         if (pads >= 1) {
             lines.push_back("Player 2, pad: " + PadPart(second));
         } else {
-            lines.push_back("Player 2: " + KeysOf(second.Bound[SteerLeftAction]) + " and " +
-                            KeysOf(second.Bound[SteerRightAction]) + " steer   " + KeysOf(second.Bound[ThrustAction]) +
-                            " thrusts   " + KeysOf(second.Bound[BrakeAction]) + " brakes");
+            // Each part names the keys bound now; a part with no key of player 2's is left out.
+            const std::string left = KeysOf(second.Bound[SteerLeftAction], first);
+            const std::string right = KeysOf(second.Bound[SteerRightAction], first);
+            const std::string thrust = KeysOf(second.Bound[ThrustAction], first);
+            const std::string brake = KeysOf(second.Bound[BrakeAction], first);
+            std::string line = "Player 2:";
+            if (!left.empty() && !right.empty()) line += " " + left + " and " + right + " steer  ";
+            if (!thrust.empty()) line += " " + thrust + " thrusts  ";
+            if (!brake.empty()) line += " " + brake + " brakes  ";
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(line);
         }
         goal = "Push player 1 into the barrier, but never touch it";
     }

@@ -161,9 +161,9 @@ void DrawOptions(int b, int b2) {
     MenuLine(4, 4, "Back", b, b2);
 }
 
-// "More options": more rows than the options page, so at a little over half its size and spacing,
+// "More options": both players' rows, so at less than half the options page's size and spacing,
 // with the line under them that tells what a capture waits for or what it did.
-constexpr float MoreOptionsTop = 18.6f, MoreOptionsSpacing = 1.1f, MoreOptionsScale = 0.55f;
+constexpr float MoreOptionsTop = 18.6f, MoreOptionsSpacing = 0.8f, MoreOptionsScale = 0.45f;
 
 void MoreOptionsLine(float y, const std::string& text, int level) {
     Green(level);

@@ -234,15 +234,27 @@ void ReadSecondPlayerControls(const std::string& profileText, ControlSettings& c
     ReadControlSection(profileText, SecondControlsSection, SecondPlayerControls(), controls);
 }
 
-std::vector<ProfileEntry> ControlSettingEntries(const ControlSettings& controls) {
+namespace {
+
+std::vector<ProfileEntry> SectionEntries(const ControlSettings& controls, const char* section) {
     std::vector<ProfileEntry> entries;
     for (int action = 0; action < PlayActionCount; ++action)
-        entries.push_back({ControlsSection, PlayActionKeys[action], BindingListText(controls.Bound[action])});
-    entries.push_back({ControlsSection, "MOUSE", FormatSensitivity(controls.MouseSensitivity)});
-    entries.push_back({ControlsSection, "INVERT", controls.InvertMouse ? "1" : "0"});
-    entries.push_back({ControlsSection, "PADRATE", std::to_string(controls.PadRate)});
-    entries.push_back({ControlsSection, "DEADZONE", std::to_string(controls.DeadZone)});
+        entries.push_back({section, PlayActionKeys[action], BindingListText(controls.Bound[action])});
+    entries.push_back({section, "MOUSE", FormatSensitivity(controls.MouseSensitivity)});
+    entries.push_back({section, "INVERT", controls.InvertMouse ? "1" : "0"});
+    entries.push_back({section, "PADRATE", std::to_string(controls.PadRate)});
+    entries.push_back({section, "DEADZONE", std::to_string(controls.DeadZone)});
     return entries;
+}
+
+}  // namespace
+
+std::vector<ProfileEntry> ControlSettingEntries(const ControlSettings& controls) {
+    return SectionEntries(controls, ControlsSection);
+}
+
+std::vector<ProfileEntry> SecondPlayerControlEntries(const ControlSettings& controls) {
+    return SectionEntries(controls, SecondControlsSection);
 }
 
 const char* const PlayActionNames[PlayActionCount] = {"Steer left", "Steer right", "Thrust", "Brake"};

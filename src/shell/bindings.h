@@ -113,6 +113,9 @@ void ReadSecondPlayerControls(const std::string& profileText, ControlSettings& c
 // For the "More options" page, which writes them through the settings writer.
 std::vector<ProfileEntry> ControlSettingEntries(const ControlSettings& controls);
 
+// The same keys of player 2's section, [Controls2].
+std::vector<ProfileEntry> SecondPlayerControlEntries(const ControlSettings& controls);
+
 // ---- Changing the table: the "More options" page.
 
 // An action keeps at most this many bindings of the keyboard and mouse, and as many of the pad.

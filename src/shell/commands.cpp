@@ -171,6 +171,9 @@ bool MouseButtonDown(int code) {
 bool BindingHeld(const Binding& binding, int player) {
     switch (binding.Device) {
     case BindingDevice::Key:
+        // The keyboard is player 1's first: a key both tables have (player 1 rebound to W, say)
+        // moves player 1's vehicle only.
+        if (player == 1 && ActionBoundTo(Settings.Controls, binding) != PlayActionCount) return false;
         return binding.Code > 0 && binding.Code < 256 && (AsyncKeyDown(binding.Code) || Input.KeyTable[binding.Code]);
     case BindingDevice::Mouse:
         return AsyncKeyDown(binding.Code) || MouseButtonDown(binding.Code);

@@ -550,6 +550,9 @@ bool WriteOptionSettings() {
 
 std::vector<ProfileEntry> MoreOptionEntries() {
     std::vector<ProfileEntry> entries = ControlSettingEntries(Settings.Controls);
+    const std::vector<ProfileEntry> second = SecondPlayerControlEntries(Settings.Controls2);
+    entries.insert(entries.end(), second.begin(), second.end());
+    entries.push_back({"Game", "CAMERA2", Settings.FirstPerson2 ? "1" : "0"});
     entries.push_back({"Sound", "EFFECTS", std::to_string(Settings.EffectsVolume)});
     entries.push_back({"Sound", "ENGINES", std::to_string(Settings.EnginesVolume)});
     entries.push_back({"Game", "HINTS", Settings.Hints ? "1" : "0"});

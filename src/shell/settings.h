@@ -110,7 +110,8 @@ bool WriteOptionSettings();
 // The limits of the volumes in [Sound]; a value outside them, or none, takes the default of 100.
 constexpr int MinVolume = 0, MaxVolume = 100;
 
-// The "More options" page's keys: [Controls] (ControlSettingEntries), [Sound] EFFECTS and ENGINES,
+// The "More options" page's keys: [Controls] (ControlSettingEntries), [Controls2] and [Game]
+// CAMERA2 (player 2's), [Sound] EFFECTS and ENGINES,
 // [Game] HINTS and PAUSE, from Settings.
 std::vector<ProfileEntry> MoreOptionEntries();
 
