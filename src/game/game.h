@@ -9,6 +9,8 @@
 
 #include "game/demo_lines.h"
 
+struct Binding;  // shell/bindings.h
+
 enum GameStateValue : int {
     MainMenu = 0,
     Playing = 1,
@@ -21,6 +23,7 @@ enum GameStateValue : int {
     EnteringPlay = 9,
     EnteringDemo = 10,
     MenuFadeOut = 11,
+    MoreOptionsScreen = 12,
 };
 
 struct ThrustVector {
@@ -68,7 +71,7 @@ struct GameRecord {
     // Screen flow: which page or scene shows and how bright it is.
     int GameState = TitleFade;
     int NextState = MainMenu;     // entered when a fade-out ends
-    int MenuItem = 0;             // main menu 0..2, options 0..4
+    int MenuItem = 0;             // main menu 0..3, options 0..4, more options by MoreOptionRows
     float MenuBrightness = 0;     // 0..255: pages and title
     float FadeLevel = 0;          // 0..100: the 3D scene
     float FadeFactor = 0;         // FadeLevel x 0.01
@@ -147,6 +150,75 @@ void RunMainMenu();
 // The options screen's frame: Right, Left, Enter on "Back", Down, Up, present. False when the window
 // could not be re-created; then nothing more may happen in this frame. Called by UpdateGame.
 bool RunOptionsScreen();
+
+// ---- "More options" (more_options.cpp): the controls, the volumes, the hints and the pause.
+
+// What a row of the page sets. The binding rows come from a table per player, so that another
+// player's set of rows can follow the first's.
+enum MoreOptionKind : int {
+    BindingRow = 0,    // one action of one player: Choose waits for a control to bind
+    HeadingRow,        // a player's heading: no value, skipped by Up and Down
+    DefaultsRow,       // Choose puts every default binding back
+    SensitivityRow,    // mouse sensitivity, 0.25x..4x
+    InvertRow,         // the mouse turns the other way
+    PadRateRow,        // the stick's steering rate, 90..360 degrees a second
+    DeadZoneRow,       // the stick's dead zone, 0..50 %
+    EffectsRow,        // effects volume, 0..100 %
+    EnginesRow,        // engines volume, 0..100 %
+    HintsRow,          // [Game] HINTS
+    PauseRow,          // [Game] PAUSE
+    MoreBackRow,       // "Back": writes the page's keys and returns to the main menu
+};
+
+struct MoreOptionRow {
+    int Kind = BindingRow;
+    int Player = 0;        // BindingRow, HeadingRow
+    int Action = 0;        // BindingRow: a PlayAction
+};
+
+// The page's rows, top to bottom.
+std::vector<MoreOptionRow> MoreOptionRows();
+
+// A row's text as the page shows it ("Thrust: Mouse Left, Pad A, Pad RightTrigger", "Effects volume:
+// 50 %", "Back").
+std::string MoreOptionText(const MoreOptionRow& row);
+
+// The line under the rows: what a capture waits for, or what became of the last one; empty when
+// there is nothing to say.
+const std::string& MoreOptionsStatus();
+
+// The values the rows step through; a value between two steps goes to the next one in the
+// direction of the step, one at the end stays.
+float StepSensitivity(float value, int step);
+int StepPadRate(int value, int step);
+int StepDeadZone(int value, int step);
+int StepVolume(int value, int step);
+
+// Right (1) or Left (-1) on a row of the page: the numbers step, the switches turn; a volume row
+// plays a sample of what it sets. Called by the page.
+void ChangeMoreOption(const MoreOptionRow& row, int step);
+
+// Choose on a row: a binding row starts the capture, the defaults row puts the bindings back, a
+// switch turns, "Back" writes. Called by the page.
+void ChooseMoreOption(const MoreOptionRow& row);
+
+// A control pressed during the capture: Escape cancels, anything else is given to the row's
+// action (BindControl) and the outcome goes to the status line. Called by the page.
+void FinishCapture(const Binding& binding);
+
+// True while the page waits for a control to bind.
+bool MoreOptionsCapturing();
+
+// "More options" on the main menu: the page starts afresh on its first row once the menu has faded.
+void OpenMoreOptions();
+
+// The page's frame: capture, Right, Left, Choose, Back (Escape, B), Down, Up, present. Called by
+// UpdateGame in MoreOptionsScreen.
+void RunMoreOptionsScreen();
+
+// Leaves play for the main menu as Escape does: the sounds stop and the scene fades out; "Play"
+// resumes the round. Called when the window is left in play, and by Escape.
+void LeavePlayForMenu();
 
 // False when the options' resolution is the desktop's own size beyond the seven sizes: the game
 // never changes the display mode for it, so the colour depth does not apply. Read by the options

@@ -25,7 +25,7 @@ constexpr int DepthCount = sizeof DepthTable / sizeof DepthTable[0];
 
 constexpr double IdleSecondsBeforeDemo = 10;
 
-enum MainMenuItem { PlayItem = 0, OptionsItem = 1, ExitItem = 2 };
+enum MainMenuItem { PlayItem = 0, OptionsItem = 1, MoreOptionsItem = 2, ExitItem = 3 };
 enum OptionsItem { ResolutionItem = 0, DepthItem = 1, CameraItem = 2, SoundItem = 3, BackItem = 4 };
 
 // The row after (step 1) or before (step -1) the current one, wrapping round. A value that is not
@@ -143,6 +143,9 @@ void ChooseMainMenuItem() {
     case OptionsItem:
         Game.NextState = OptionsScreen;
         Game.GameState = MenuFadeOut;
+        break;
+    case MoreOptionsItem:
+        OpenMoreOptions();
         break;
     case ExitItem:
         Loop.QuitRequested = true;

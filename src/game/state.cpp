@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "opponent/opponent.h"
 #include "shell/commands.h"
+#include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
@@ -61,11 +62,7 @@ void RunPlayFrame() {
         RunOpponent();
     }
     PresentFrame();
-    if (Game.GameState == Playing && TakeMenuAction(MenuBack)) {
-        StopAllSounds();
-        Game.NextState = MainMenu;
-        Game.GameState = LeavingPlay;
-    }
+    if (Game.GameState == Playing && TakeMenuAction(MenuBack)) LeavePlayForMenu();
     if (Game.IntroClock > 300) {
         if (Game.GameState == Playing) SteerByMouse();
         if (Game.GameState == Playing && Game.IntroClock == 301) UpdateEngineSounds();
@@ -118,6 +115,12 @@ bool UpdateGame() {
         PresentFrame();
     }
     if (Game.GameState == OptionsScreen && !RunOptionsScreen()) return false;
+    // A player who leaves the window (another window takes the focus, or this one is minimised)
+    // finds the round waiting on the main menu, as after Escape; a demo goes on.
+    if (Settings.PauseOnLeave && !Input.WindowFocused &&
+        (Game.GameState == Playing || Game.GameState == EnteringPlay))
+        LeavePlayForMenu();
+    if (Game.GameState == MoreOptionsScreen) RunMoreOptionsScreen();
     if (Game.GameState == MainMenu) RunMainMenu();
     if (Game.GameState == Playing || Game.GameState == DemoPlayback) RunPlayFrame();
     CentreCursor();
@@ -143,7 +146,7 @@ void AnimationTick() {
     if (Game.PulseLevel >= 255) Game.PulseFalling = !Game.PulseFalling;
     if (Game.PulseLevel < 100) Game.PulseFalling = !Game.PulseFalling;
 
-    if (Game.GameState == OptionsScreen) {
+    if (Game.GameState == OptionsScreen || Game.GameState == MoreOptionsScreen) {
         Game.MenuBrightness += 5 * timeScale;
         CapMenuBrightness();
     }
@@ -170,6 +173,12 @@ void SoundCountdownBeep() {
     if (!CountdownBeeps(Game.IntroClock) || Game.IntroClock == Game.LastBeepClock) return;
     Game.LastBeepClock = Game.IntroClock;
     PlayPositionalEffect("beep.wav");
+}
+
+void LeavePlayForMenu() {
+    StopAllSounds();
+    Game.NextState = MainMenu;
+    Game.GameState = LeavingPlay;
 }
 
 void ApplyStartValues() {

@@ -141,9 +141,9 @@ void DrawOpponentArrow(const View& view, float em, int level) {
 // corner texts' size or more, otherwise the controls above the goal; the pad's controls first when
 // one is connected.
 void DrawCountdownHints(const View& view, float em, bool pad) {
-    const std::vector<std::string> oneRow = CountdownHintLines(false, true);
+    const std::vector<std::string> oneRow = CountdownHintLines(Settings.Controls, false, true);
     const bool fits = Fitted(em, oneRow.back(), view.Width * 0.94f) >= em * 0.8f;
-    BottomLines(view, CountdownHintLines(pad, fits), em);
+    BottomLines(view, CountdownHintLines(Settings.Controls, pad, fits), em);
 }
 
 void DrawPlayLayer(bool padConnected) {

@@ -4,6 +4,8 @@
 // The rules (hud_rules.cpp) use no GL, so that the unit tests can take them alone; hud.cpp draws.
 #pragma once
 
+struct ControlSettings;  // shell/bindings.h
+
 #include <string>
 #include <vector>
 
@@ -32,8 +34,8 @@ extern const char* const RoundsLabel;
 
 // The how-to-play lines of the first countdown, top to bottom: the pad's controls when a pad is
 // connected, then the mouse's controls and the goal, on one row or, where that row would be too
-// small to read, on two.
-std::vector<std::string> CountdownHintLines(bool pad, bool oneRow);
+// small to read, on two. The controls named are those bound now.
+std::vector<std::string> CountdownHintLines(const ControlSettings& controls, bool pad, bool oneRow);
 
 // The line under the attract demo.
 extern const char* const DemoHint;

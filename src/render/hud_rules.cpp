@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "render/hud.h"
+#include "shell/bindings.h"
 #include "shell/platform.h"
 
 const char* const MatchesLabel = "Matches";
@@ -12,8 +13,6 @@ const char* const DemoHint = "Demo  -  press any key to leave";
 
 namespace {
 
-const char* const MouseControls = "Mouse steers   Left button thrusts   Right button brakes";
-const char* const PadControls = "Pad: left stick steers   Right trigger or A thrusts   Left trigger or B brakes";
 const char* const Goal = "Push the computer into the barrier, but never touch it";
 
 struct Point3 {
@@ -93,13 +92,68 @@ ResultLines RoundResultLines(const RoundOutcome& result) {
     return lines;
 }
 
-std::vector<std::string> CountdownHintLines(bool pad, bool oneRow) {
+namespace {
+
+// A binding as the hints name it: the mouse's buttons and the triggers in words, a key by its name,
+// a pad button by its letter or name.
+std::string HintName(const Binding& binding) {
+    if (binding.Device == BindingDevice::Mouse) {
+        if (binding.Code == VK_LBUTTON) return "Left button";
+        if (binding.Code == VK_RBUTTON) return "Right button";
+        return "Middle button";
+    }
+    if (binding.Device == BindingDevice::Pad) {
+        if (binding.Code == PadRightTrigger) return "Right trigger";
+        if (binding.Code == PadLeftTrigger) return "Left trigger";
+    }
+    const std::string name = BindingName(binding);
+    return binding.Device == BindingDevice::Pad && name.size() > 4 ? name.substr(4) : name;
+}
+
+// The bindings of one kind (the pad's, or the keyboard's and mouse's) named and joined by " or ";
+// the triggers before the pad's buttons, as a pad is held.
+std::string NamesOfKind(const std::vector<Binding>& bound, bool pad) {
+    std::vector<std::string> names;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Binding& binding : bound) {
+            if ((binding.Device == BindingDevice::Pad) != pad) continue;
+            const bool trigger = binding.Code == PadRightTrigger || binding.Code == PadLeftTrigger;
+            if (pad && trigger != (pass == 0)) continue;
+            if (!pad && pass == 1) continue;
+            names.push_back(HintName(binding));
+        }
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : " or ") + name;
+    return text;
+}
+
+// "Mouse steers   Left button thrusts   Right button brakes" with the default bindings, or the
+// pad's line: each part names what is bound now, and a part with nothing bound is left out.
+std::string ControlsLine(const ControlSettings& controls, bool pad) {
+    std::string line = pad ? "Pad: left stick steers" : "Mouse steers";
+    const std::string left = NamesOfKind(controls.Bound[SteerLeftAction], pad);
+    const std::string right = NamesOfKind(controls.Bound[SteerRightAction], pad);
+    const ControlSettings defaults;
+    const bool defaultSteering = controls.Bound[SteerLeftAction] == defaults.Bound[SteerLeftAction] &&
+                                 controls.Bound[SteerRightAction] == defaults.Bound[SteerRightAction];
+    if (!defaultSteering && !left.empty() && !right.empty()) line += "   " + left + " / " + right + " steer";
+    const std::string thrust = NamesOfKind(controls.Bound[ThrustAction], pad);
+    const std::string brake = NamesOfKind(controls.Bound[BrakeAction], pad);
+    if (!thrust.empty()) line += "   " + thrust + " thrusts";
+    if (!brake.empty()) line += "   " + brake + " brakes";
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> CountdownHintLines(const ControlSettings& controls, bool pad, bool oneRow) {
     std::vector<std::string> lines;
-    if (pad) lines.push_back(PadControls);
+    if (pad) lines.push_back(ControlsLine(controls, true));
+    const std::string mouse = ControlsLine(controls, false);
     if (oneRow) {
-        lines.push_back(std::string(MouseControls) + "   -   " + Goal);
+        lines.push_back(mouse + "   -   " + Goal);
     } else {
-        lines.push_back(MouseControls);
+        lines.push_back(mouse);
         lines.push_back(Goal);
     }
     return lines;

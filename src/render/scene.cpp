@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "display/font.h"
 #include "display/textures.h"
@@ -137,7 +139,8 @@ void DrawMainMenu(int b, int b2) {
     BindTexture(0);
     MenuLine(0, 10, "Play", b, b2);
     MenuLine(1, 8, "Options", b, b2);
-    MenuLine(2, 6, "Exit", b, b2);
+    MenuLine(2, 6, "More options", b, b2);
+    MenuLine(3, 4, "Exit", b, b2);
     ResizeView(ViewWidth, ViewHeight);
 }
 
@@ -156,6 +159,33 @@ void DrawOptions(int b, int b2) {
     MenuLine(2, 8, Settings.FirstPerson ? "First Person" : "Third Person", b, b2);
     MenuLine(3, 6, Settings.SoundOn ? "Sound is (on)" : "Sound is (off)", b, b2);
     MenuLine(4, 4, "Back", b, b2);
+}
+
+// "More options": more rows than the options page, so at a little over half its size and spacing,
+// with the line under them that tells what a capture waits for or what it did.
+constexpr float MoreOptionsTop = 18.6f, MoreOptionsSpacing = 1.1f, MoreOptionsScale = 0.55f;
+
+void MoreOptionsLine(float y, const std::string& text, int level) {
+    Green(level);
+    glLoadIdentity();
+    glTranslatef(10, y, 0);
+    glScalef(MoreOptionsScale, MoreOptionsScale, MoreOptionsScale);
+    PrintFaceOnCentred(text.c_str());
+}
+
+void DrawMoreOptions(int b, int b2) {
+    SetPageViewport();
+    TextProjection();
+    BindTexture(0);
+    const std::vector<MoreOptionRow> rows = MoreOptionRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool selected = static_cast<int>(i) == Game.MenuItem || rows[i].Kind == HeadingRow;
+        MoreOptionsLine(MoreOptionsTop - static_cast<float>(i) * MoreOptionsSpacing, MoreOptionText(rows[i]),
+                        selected ? b : b2);
+    }
+    const std::string& status = MoreOptionsStatus();
+    if (!status.empty())
+        MoreOptionsLine(MoreOptionsTop - static_cast<float>(rows.size() + 0.6) * MoreOptionsSpacing, status, b);
 }
 
 // Each number starts 2.5 units in front of the eye and moves one unit further away per tick.
@@ -280,6 +310,7 @@ bool DrawScene() {
         case MainMenu:
         case MenuFadeOut: DrawMainMenu(b, b2); break;
         case OptionsScreen: DrawOptions(b, b2); break;
+        case MoreOptionsScreen: DrawMoreOptions(b, b2); break;
         case Playing:
         case LeavingPlay:
         case EnteringPlay: DrawPlayScene(false); break;

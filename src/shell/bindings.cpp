@@ -216,3 +216,31 @@ std::vector<ProfileEntry> ControlSettingEntries(const ControlSettings& controls)
     entries.push_back({ControlsSection, "DEADZONE", std::to_string(controls.DeadZone)});
     return entries;
 }
+
+const char* const PlayActionNames[PlayActionCount] = {"Steer left", "Steer right", "Thrust", "Brake"};
+
+namespace {
+
+bool PadKind(const Binding& binding) { return binding.Device == BindingDevice::Pad; }
+
+}  // namespace
+
+BindResult BindControl(ControlSettings& controls, PlayAction action, const Binding& binding, int& other) {
+    other = PlayActionCount;
+    if (binding.Device == BindingDevice::None || BindingName(binding).empty()) return BindResult::NotBindable;
+    std::vector<Binding>& list = controls.Bound[action];
+    for (const Binding& held : list)
+        if (held == binding) return BindResult::AlreadyThere;
+    other = ActionBoundTo(controls, binding, action);
+    if (other != PlayActionCount) return BindResult::TakenElsewhere;
+    // First of its kind: before every binding of the same kind, the other kind's left in place.
+    auto first = list.begin();
+    while (first != list.end() && PadKind(*first) != PadKind(binding)) ++first;
+    list.insert(first, binding);
+    int kept = 0;
+    for (auto it = list.begin(); it != list.end();) {
+        if (PadKind(*it) == PadKind(binding) && ++kept > MaxBindingsPerDevice) it = list.erase(it);
+        else ++it;
+    }
+    return BindResult::Bound;
+}

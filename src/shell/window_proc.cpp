@@ -50,6 +50,7 @@ int32_t WindowProc(const Message& message) {
     switch (message.Id) {
     case WM_ACTIVATE:
         Input.WindowActive = HighWord(message.WParam) == 0;
+        Input.WindowFocused = Input.WindowActive && LowWord(message.WParam) != 0;
         return 0;
     case WM_SYSCOMMAND:
         if (message.WParam == SC_SCREENSAVE || message.WParam == SC_MONITORPOWER) return 0;

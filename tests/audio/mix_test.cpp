@@ -212,6 +212,47 @@ TEST(HeardMix, LevelsAsThePlayerHearsThem) {
     }
 }
 
+// The two volumes of "More options" scale their own sounds only: the effects (the bounce) and the
+// engines (both channels' grains). Half is half the amplitude, about -6 dB; 0 is silence.
+TEST(HeardMix, TheVolumesScaleTheirOwnSoundsOnly) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
+        InitAudio();
+        struct Volumes {
+            int Effects, Engines;
+        };
+        for (Volumes volumes : {Volumes{100, 100}, Volumes{50, 100}, Volumes{100, 50}, Volumes{0, 100}}) {
+            Settings.EffectsVolume = volumes.Effects;
+            Settings.EnginesVolume = volumes.Engines;
+            PlayEffect("Bounce.wav");
+            WaitMs(700);
+            Place(1000, true);  // the Player's own engine, thrusting, the Computer out of earshot
+            DriveEngine(1200, {16}, facts);
+        }
+    });
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    std::vector<Burst> bursts = FindBursts(run);
+    // The silent bounce at 0 % makes no burst of its own.
+    ASSERT_EQ(bursts.size(), 7u);
+    const double bounce = LevelOf(run, bursts[0].Start, bursts[0].End).PeakDb;
+    const double engine = SteadyLevelOf(run, bursts[1]).RmsDb;
+    struct Window {
+        const char* What;
+        double Value, Low, High;
+    };
+    const Window windows[] = {
+        {"bounce at 50 %", LevelOf(run, bursts[2].Start, bursts[2].End).PeakDb - bounce, -6.5, -5.5},
+        {"engine with the effects at 50 %", SteadyLevelOf(run, bursts[3]).RmsDb - engine, -0.5, 0.5},
+        {"bounce with the engines at 50 %", LevelOf(run, bursts[4].Start, bursts[4].End).PeakDb - bounce, -0.5, 0.5},
+        {"engine at 50 %", SteadyLevelOf(run, bursts[5]).RmsDb - engine, -6.5, -5.5},
+        {"engine with the effects at 0 %", SteadyLevelOf(run, bursts[6]).RmsDb - engine, -0.5, 0.5},
+    };
+    for (const Window& window : windows) {
+        std::printf("%s: %+.2f dB\n", window.What, window.Value);
+        EXPECT_GE(window.Value, window.Low) << window.What;
+        EXPECT_LE(window.Value, window.High) << window.What;
+    }
+}
+
 TEST(HeardMix, TheBounceCutsThroughTheComputersEngineUpClose) {
     // Touching vehicles are 1.5 apart, where the Computer's engine is near its loudest: above
     // 2.5 kHz the bounce must stand clear of it. The thrust leaves that band empty; the brake's
