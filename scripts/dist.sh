@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # make dist: the release archive quorvane-VERSION-linux-ARCH.tar.gz, holding the game folder, the
-# launcher, the desktop entry and the icons as the build's install rules lay them out, the README,
-# and install.sh and uninstall.sh, which put the game into a prefix and take it out again. The
-# executables are stripped of their debugging information.
+# launcher, the desktop entry and the icons as the build's install rules lay them out, files.sha256
+# (the list of those files with their checksums, which install.sh installs and nothing else), the
+# README, and install.sh and uninstall.sh, which put the game into a prefix and take it out again.
+# The executables are stripped of their debugging information.
 # Usage: dist.sh BUILD_DIR [OUT_DIR]   (OUT_DIR: where the archive goes; default BUILD_DIR)
 set -euo pipefail
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 BUILD_DIR [OUT_DIR]" >&2; exit 2; }
@@ -19,6 +20,7 @@ if ! cmake --install "$build" --prefix "$stage/$name" --strip >"$stage/cmake-ins
   echo "dist: cmake --install $build failed" >&2
   exit 1
 fi
+bash "$root/scripts/list-files.sh" "$stage/$name" || { echo "dist: cannot list the files of $name" >&2; exit 1; }
 install -m 755 "$root/scripts/install.sh" "$stage/$name/install.sh"
 install -m 755 "$root/scripts/uninstall.sh" "$stage/$name/uninstall.sh"
 install -m 644 "$root/README.md" "$stage/$name/README.md"

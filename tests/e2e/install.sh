@@ -98,7 +98,7 @@ mkdir "$work/dist" "$work/unpacked"
 bash "$source_dir/scripts/dist.sh" "$build_dir" "$work/dist" >"$work/dist.out" 2>&1 || fail "dist failed: $(cat "$work/dist.out")"
 [ -f "$work/dist/$name.tar.gz" ] || fail "no $name.tar.gz; dist wrote: $(ls "$work/dist")"
 tar -tzf "$work/dist/$name.tar.gz" >"$work/contents"
-for f in install.sh uninstall.sh README.md bin/quorvane share/quorvane/quorvane share/quorvane/Data/Loading.bmp \
+for f in install.sh uninstall.sh README.md files.sha256 bin/quorvane share/quorvane/quorvane share/quorvane/Data/Loading.bmp \
   share/applications/quorvane.desktop share/icons/hicolor/256x256/apps/quorvane.png; do
   grep -qxF "$name/$f" "$work/contents" || fail "the archive lacks $name/$f"
 done

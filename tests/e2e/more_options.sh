@@ -40,10 +40,6 @@ capturing() { above "$(row_lit 20.6)" 0.01 && ! above "$(row_lit "$1" 28 10 30)"
 # The row names a list that reaches its left part again: the capture is over.
 row_wide() { above "$(row_lit "$1" 28 10 30)" 0.005; }
 settings_hold() { tr -d '\r' <"$work/quorvane.INI" | grep -qxF "$1"; }
-round_screen_shown() {
-  window_shot now
-  above "$(shot_lit now G 0.05 0.19 0.9 0.02)" 0.03 && ! above "$(shot_lit now G 0 0.6 0.25 0.15)" 0.001
-}
 
 start_game '; my own note\n[Display]\nMODE=0\n[Game]\nTIME=0.019\n'
 find_window
@@ -89,8 +85,16 @@ for _ in 1 2 3 4 5 6; do
   xdotool mousemove_relative -- 300 0
   sleep 0.1
 done
+# W held repeats as a key does, and a key press leaves the round screen at once: the round's end
+# shows as the corner's "ROUND 1" changing (the fade to the round screen, or "ROUND 2").
+corner() { window_shot "$1" && convert "$work/$1.png" -crop 25%x7%+0+0 +repage "$work/$1-corner.png"; }
+round_over() {
+  corner now
+  [ "$(compare -metric AE "$work/first-corner.png" "$work/now-corner.png" null: 2>&1 || true)" != 0 ]
+}
+corner first
 xdotool keydown w
-wait_for 120 "no round screen after thrusting with W towards the barrier" round_screen_shown
+wait_for 120 "the round did not end while thrusting with W towards the barrier" round_over
 xdotool keyup w
 xdotool key --clearmodifiers alt+F4
 wait_for_exit "Alt+F4 did not end the game"
