@@ -171,9 +171,9 @@ TEST_F(SceneTest, TitleFillsTheMiddleBandUprightAndDimsWithTheBrightness) {
 }
 
 TEST_F(SceneTest, MainMenuShowsTheTitleOnTopAndHighlightsTheSelectedItem) {
-    const float rows[] = {10, 8, 6, 4};  // Play, Options, Two players, Exit
+    const float rows[MainMenuRows] = {10, 8, 6, 4, 2};  // Play, Options, More options, Two players, Exit
     for (int state : {MainMenu, MenuFadeOut}) {
-        for (int selected : {0, 1, 2, 3, 4, -1}) {
+        for (int selected : {0, 1, 2, 3, 4, 5, -1}) {
             SCOPED_TRACE(testing::Message() << "state " << state << " item " << selected);
             Game.GameState = state;
             Game.MenuItem = selected;
