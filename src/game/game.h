@@ -61,6 +61,20 @@ struct RoundOutcome {
     int Match = MatchGoesOn;                // a MatchOutcome
 };
 
+// What belongs to one match and its round in progress: the one-player match and the two-player
+// match each keep their own, so that leaving one for the other never mixes them (SwitchMatch).
+struct MatchRecord {
+    bool MatchStarted = false;
+    float IntroClock = 0;
+    int PlayerMatches = 0, ComputerMatches = 0;
+    int PlayerPoints = 0, ComputerPoints = 0;
+    int RoundNumber = 0;
+    Vehicle Player, Computer;
+    bool OpponentThrust = false, OpponentBrake = false;
+    int RippleRadius[4] = {};
+    RoundOutcome LastRound;
+};
+
 // The display values a window was opened with.
 struct WindowMode {
     int Width = 0, Height = 0, Bits = 0;
@@ -71,7 +85,7 @@ struct GameRecord {
     // Screen flow: which page or scene shows and how bright it is.
     int GameState = TitleFade;
     int NextState = MainMenu;     // entered when a fade-out ends
-    int MenuItem = 0;             // main menu 0..3, options 0..4, more options by MoreOptionRows
+    int MenuItem = 0;             // main menu 0..4, options 0..4, more options by MoreOptionRows
     float MenuBrightness = 0;     // 0..255: pages and title
     float FadeLevel = 0;          // 0..100: the 3D scene
     float FadeFactor = 0;         // FadeLevel x 0.01
@@ -105,6 +119,12 @@ struct GameRecord {
     int32_t LastStepTime = 0;
     int32_t LastSoundTime = 0;
 
+    // Two players on one machine: player 2 drives the red vehicle (Computer) instead of the
+    // computer's code. The match in the fields above is the two-player one while TwoPlayers is set;
+    // the other mode's match waits in OtherMatch.
+    bool TwoPlayers = false;
+    MatchRecord OtherMatch;
+
     // Demo playback and recording.
     DemoLines DemoList;       // lines of the demo being played
     int DemoLine = 0;         // next line of DemoList to read
@@ -136,6 +156,11 @@ void SoundCountdownBeep();
 void ApplyStartValues();
 void ApplyReloadValues();
 
+// Makes the match of the mode (two players or one) the one in play, keeping the other one's in
+// OtherMatch: its scores, its round in progress and its countdown clock. Called by the main menu's
+// "Play" and "Two players".
+void SwitchMatch(bool twoPlayers);
+
 // Start positions, zero motion, the opponent reset and the ripples. Scores and IntroClock stay.
 void ResetRound();
 
@@ -143,6 +168,11 @@ void ResetRound();
 void CloseDemoWriter();
 
 // ---- Menus and options (menus.cpp)
+
+// The main menu's rows, top to bottom: the design's three in their order, "Exit" last, and ours
+// before it.
+enum MainMenuRow : int { PlayRow = 0, OptionsRow, MoreOptionsItemRow, TwoPlayersRow, ExitRow, MainMenuRows };
+extern const char* const MainMenuTexts[MainMenuRows];
 
 // The main menu's frame: idle timer and attract mode, Enter, Down, Up, present. Called by UpdateGame.
 void RunMainMenu();
@@ -168,6 +198,7 @@ enum MoreOptionKind : int {
     HintsRow,          // [Game] HINTS
     PauseRow,          // [Game] PAUSE
     MoreBackRow,       // "Back": writes the page's keys and returns to the main menu
+    SecondCameraRow,   // [Game] CAMERA2: player 2's camera when two play
 };
 
 struct MoreOptionRow {
@@ -244,9 +275,13 @@ bool PlayerBrakeButton();
 // the rest of a degree kept for the next frame. Once per frame where the mouse steers.
 void SteerByMouse();
 
-// Turns the Player by 2 degrees per held steering control (by default the arrow keys). Once per game
-// step of Playing.
+// Turns the Player by 2 degrees per held steering control (by default the arrow keys), and with two
+// players the Computer by player 2's. Once per game step of Playing.
 void TurnByArrowKeys();
+
+// With two players, what player 2 holds drives the red vehicle through the switches the computer's
+// code sets in one-player play: OpponentThrust and OpponentBrake. Once per frame of Playing.
+void TakeSecondPlayerButtons();
 
 // Places the computer's engine noise and replays the engine sounds. Once per frame after the
 // countdown, when the clock has moved on since the last update.

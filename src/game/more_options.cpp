@@ -27,6 +27,7 @@ struct PageState {
     bool Open = false;       // the page has shown since it was entered
     bool Capturing = false;
     int CaptureAction = 0;
+    int CapturePlayer = 0;
     std::string Status;
 };
 PageState Page;
@@ -104,18 +105,22 @@ std::vector<MoreOptionRow> MoreOptionRows() {
     std::vector<MoreOptionRow> rows;
     AddPlayerRows(rows, 0);
     rows.push_back({DefaultsRow});
-    for (int kind : {SensitivityRow, InvertRow, PadRateRow, DeadZoneRow, EffectsRow, EnginesRow, HintsRow, PauseRow,
-                     MoreBackRow})
+    for (int kind : {SensitivityRow, InvertRow, PadRateRow, DeadZoneRow, EffectsRow, EnginesRow, HintsRow, PauseRow})
         rows.push_back({kind});
+    // Player 2's, for two players on one machine: [Controls2] and CAMERA2.
+    rows.push_back({HeadingRow, 1});
+    AddPlayerRows(rows, 1);
+    rows.push_back({SecondCameraRow, 1});
+    rows.push_back({MoreBackRow});
     return rows;
 }
 
 std::string MoreOptionText(const MoreOptionRow& row) {
-    const ControlSettings& controls = Settings.Controls;
+    const ControlSettings& controls = row.Player == 1 ? Settings.Controls2 : Settings.Controls;
     char text[160];
     switch (row.Kind) {
     case BindingRow:
-        if (Page.Capturing && Page.CaptureAction == row.Action)
+        if (Page.Capturing && Page.CaptureAction == row.Action && Page.CapturePlayer == row.Player)
             std::snprintf(text, sizeof text, "%s: ...", PlayActionNames[row.Action]);
         else
             std::snprintf(text, sizeof text, "%s: %s", PlayActionNames[row.Action],
@@ -138,6 +143,7 @@ std::string MoreOptionText(const MoreOptionRow& row) {
         std::snprintf(text, sizeof text, "Pause on leaving the window: %s", OnOff(Settings.PauseOnLeave));
         return text;
     case MoreBackRow: return "Back";
+    case SecondCameraRow: return Settings.FirstPerson2 ? "Camera: First Person" : "Camera: Third Person";
     default: return "";
     }
 }
@@ -171,6 +177,7 @@ void ChangeMoreOption(const MoreOptionRow& row, int step) {
         break;
     case HintsRow: Settings.Hints = !Settings.Hints; break;
     case PauseRow: Settings.PauseOnLeave = !Settings.PauseOnLeave; break;
+    case SecondCameraRow: Settings.FirstPerson2 = !Settings.FirstPerson2; break;
     default: break;
     }
 }
@@ -180,18 +187,22 @@ void ChooseMoreOption(const MoreOptionRow& row) {
     case BindingRow:
         Page.Capturing = true;
         Page.CaptureAction = row.Action;
+        Page.CapturePlayer = row.Player;
         Page.Status = std::string("Press a key, mouse or pad button for ") + PlayActionNames[row.Action] +
                       " (Escape cancels)";
         StartBindingCapture();
         break;
     case DefaultsRow:
-        for (int action = 0; action < PlayActionCount; ++action)
+        for (int action = 0; action < PlayActionCount; ++action) {
             Settings.Controls.Bound[action] = DefaultBindings(static_cast<PlayAction>(action));
+            Settings.Controls2.Bound[action] = SecondPlayerControls().Bound[action];
+        }
         Page.Status = "Every control is back to its default";
         break;
     case InvertRow:
     case HintsRow:
-    case PauseRow: ChangeMoreOption(row, 1); break;
+    case PauseRow:
+    case SecondCameraRow: ChangeMoreOption(row, 1); break;
     case MoreBackRow: LeavePage(); break;
     default: break;
     }
@@ -206,7 +217,8 @@ void FinishCapture(const Binding& binding) {
     }
     int other = PlayActionCount;
     const std::string name = BindingName(binding);
-    switch (BindControl(Settings.Controls, static_cast<PlayAction>(Page.CaptureAction), binding, other)) {
+    ControlSettings& controls = Page.CapturePlayer == 1 ? Settings.Controls2 : Settings.Controls;
+    switch (BindControl(controls, static_cast<PlayAction>(Page.CaptureAction), binding, other)) {
     case BindResult::Bound: Page.Status = name + " is bound to " + action; break;
     case BindResult::AlreadyThere: Page.Status = name + " is bound to " + action + " already"; break;
     case BindResult::TakenElsewhere:

@@ -38,9 +38,13 @@ void EndRound() {
     const bool playerScores = VehicleOutside(0, 0, Game.Computer.X, Game.Computer.Z, BarrierDiameter, grid);
     if (computerScores) {
         Game.ComputerPoints += 1;
-        SignalImpact(BarrierTouch);  // the player's own vehicle met the barrier
+        SignalImpact(BarrierTouch, 0);  // the player's own vehicle met the barrier
     }
-    if (playerScores) Game.PlayerPoints += 1;
+    if (playerScores) {
+        Game.PlayerPoints += 1;
+        // With two players the red vehicle is player 2's own.
+        if (Game.TwoPlayers) SignalImpact(BarrierTouch, 1);
+    }
 
     RoundOutcome& result = Game.LastRound;
     result = RoundOutcome();

@@ -14,6 +14,13 @@ GameRecord Game;
 
 namespace {
 
+template <typename T>
+void Exchange(T& a, T& b) {
+    T kept = a;
+    a = b;
+    b = kept;
+}
+
 double SecondsSince(int32_t earlier, int32_t now) { return static_cast<double>(now - earlier) * 0.001; }
 
 void RememberWindowMode() {
@@ -59,7 +66,9 @@ void RunPlayFrame() {
     Game.FadeLevel = 100;
     if (Game.GameState == Playing) {
         Game.HasPlayed = true;
-        RunOpponent();
+        // With two players the computer's code does not run: player 2 fills in its switches.
+        if (Game.TwoPlayers) TakeSecondPlayerButtons();
+        else RunOpponent();
     }
     PresentFrame();
     if (Game.GameState == Playing && TakeMenuAction(MenuBack)) LeavePlayForMenu();
@@ -173,6 +182,26 @@ void SoundCountdownBeep() {
     if (!CountdownBeeps(Game.IntroClock) || Game.IntroClock == Game.LastBeepClock) return;
     Game.LastBeepClock = Game.IntroClock;
     PlayPositionalEffect("beep.wav");
+}
+
+void SwitchMatch(bool twoPlayers) {
+    if (Game.TwoPlayers == twoPlayers) return;
+    MatchRecord& other = Game.OtherMatch;
+    Exchange(Game.MatchStarted, other.MatchStarted);
+    Exchange(Game.IntroClock, other.IntroClock);
+    Exchange(Game.PlayerMatches, other.PlayerMatches);
+    Exchange(Game.ComputerMatches, other.ComputerMatches);
+    Exchange(Game.PlayerPoints, other.PlayerPoints);
+    Exchange(Game.ComputerPoints, other.ComputerPoints);
+    Exchange(Game.RoundNumber, other.RoundNumber);
+    Exchange(Game.Player, other.Player);
+    Exchange(Game.Computer, other.Computer);
+    Exchange(Game.OpponentThrust, other.OpponentThrust);
+    Exchange(Game.OpponentBrake, other.OpponentBrake);
+    for (int i = 0; i < 4; ++i) Exchange(Game.RippleRadius[i], other.RippleRadius[i]);
+    Exchange(Game.LastRound, other.LastRound);
+    Exchange(Opponent, WaitingOpponent);
+    Game.TwoPlayers = twoPlayers;
 }
 
 void LeavePlayForMenu() {

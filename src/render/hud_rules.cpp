@@ -11,6 +11,8 @@ const char* const MatchesLabel = "Matches";
 const char* const RoundsLabel = "Rounds";
 const char* const DemoHint = "Demo  -  press any key to leave";
 
+const char* const RoundScreenHeads[2][2] = {{"Player", "Computer"}, {"Player 1", "Player 2"}};
+
 namespace {
 
 const char* const Goal = "Push the computer into the barrier, but never touch it";
@@ -61,7 +63,117 @@ std::string RoundText(int round) {
     return text;
 }
 
+// The names of player 2's key bindings joined by "or", as the settings file names them; a key that
+// player 1 has too is player 1's.
+std::string KeysOf(const std::vector<Binding>& bindings, const ControlSettings& first) {
+    std::string text;
+    for (const Binding& binding : bindings) {
+        if (binding.Device != BindingDevice::Key || ActionBoundTo(first, binding) != PlayActionCount) continue;
+        const std::string name = BindingName(binding);
+        if (name.empty()) continue;
+        text += (text.empty() ? "" : " or ") + name;
+    }
+    return text;
+}
+
+std::string TwoPointsText(int own, int other, int player) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Player %d: %d  Player %d: %d", player + 1, own, 2 - player, other);
+    return text;
+}
+
 }  // namespace
+
+HudScore TwoPlayerScoreTexts(const GameRecord& game, int player) {
+    const HudScore one = HudScoreTexts(game);
+    const bool last = game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0;
+    const int p1 = last ? game.LastRound.PlayerPoints : game.PlayerPoints;
+    const int p2 = last ? game.LastRound.ComputerPoints : game.ComputerPoints;
+    return {one.Round, player == 0 ? TwoPointsText(p1, p2, 0) : TwoPointsText(p2, p1, 1)};
+}
+
+ResultLines TwoPlayerResultLines(const RoundOutcome& result) {
+    ResultLines lines;
+    if (result.RoundNumber <= 0) return lines;
+    if (result.PlayerScored && result.ComputerScored) lines.Round = "You both touched the barrier";
+    else if (result.PlayerScored) lines.Round = "Player 1 wins the round";
+    else if (result.ComputerScored) lines.Round = "Player 2 wins the round";
+
+    char text[96];
+    const int p = result.PlayerPoints, c = result.ComputerPoints;
+    switch (result.Match) {
+        case PlayerWinsMatch: std::snprintf(text, sizeof text, "Player 1 wins the match, %d rounds to %d", p, c); break;
+        case ComputerWinsMatch: std::snprintf(text, sizeof text, "Player 2 wins the match, %d rounds to %d", c, p); break;
+        case MatchDrawn: std::snprintf(text, sizeof text, "The match is drawn, %d rounds each", p); break;
+        default: text[0] = '\0'; break;
+    }
+    lines.Match = text;
+    return lines;
+}
+
+namespace {
+std::string ControlsLine(const ControlSettings& controls, bool pad);
+
+// A pad's line without its "Pad: ", for a line that says whose pad it is.
+std::string PadPart(const ControlSettings& controls) {
+    const std::string line = ControlsLine(controls, true);
+    const std::string prefix = "Pad: ";
+    return line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : line;
+}
+}  // namespace
+
+std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlSettings& first,
+                                            const ControlSettings& second, bool oneRow) {
+    std::vector<std::string> lines;
+    std::string goal;
+    if (player == 0) {
+        if (pads >= 2) lines.push_back("Player 1, second pad: " + PadPart(first));
+        lines.push_back("Player 1: " + ControlsLine(first, false));
+        goal = "Push player 2 into the barrier, but never touch it";
+    } else {
+        if (pads >= 1) {
+            lines.push_back("Player 2, pad: " + PadPart(second));
+        } else {
+            // Each part names the keys bound now; a part with no key of player 2's is left out.
+            const std::string left = KeysOf(second.Bound[SteerLeftAction], first);
+            const std::string right = KeysOf(second.Bound[SteerRightAction], first);
+            const std::string thrust = KeysOf(second.Bound[ThrustAction], first);
+            const std::string brake = KeysOf(second.Bound[BrakeAction], first);
+            std::string line = "Player 2:";
+            if (!left.empty() && !right.empty()) line += " " + left + " and " + right + " steer  ";
+            if (!thrust.empty()) line += " " + thrust + " thrusts  ";
+            if (!brake.empty()) line += " " + brake + " brakes  ";
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(line);
+        }
+        goal = "Push player 1 into the barrier, but never touch it";
+    }
+    if (oneRow) lines.back() += "   -   " + goal;
+    else lines.push_back(goal);
+    return lines;
+}
+
+SplitScreen SplitScreenFor(int width, int height) {
+    SplitScreen split;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // A divider that shows at any size without taking much of it: 2 pixels, 4 at 1080 lines.
+    const int divider = std::max(2, std::min(width, height) / 270);
+    split.SideBySide = 3LL * width > 4LL * height;
+    if (split.SideBySide) {
+        const int left = std::max(0, (width - divider) / 2);
+        split.Views[0] = {0, 0, left, height};
+        split.Divider = {left, 0, std::min(divider, width - left), height};
+        split.Views[1] = {left + split.Divider.Width, 0, width - left - split.Divider.Width, height};
+    } else {
+        const int top = std::max(0, (height - divider) / 2);
+        split.Views[0] = {0, height - top, width, top};
+        const int gap = std::min(divider, height - top);
+        split.Divider = {0, height - top - gap, width, gap};
+        split.Views[1] = {0, 0, width, height - top - gap};
+    }
+    return split;
+}
 
 HudScore HudScoreTexts(const GameRecord& game) {
     if (game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0) {

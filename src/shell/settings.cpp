@@ -170,6 +170,7 @@ struct SettingsProfile {
         {"Game", "Gridsize"},    {"Game", "divistions"},    {"Game", "BoarderHeight"}, {"Game", "CAMERA"},
         {"Game", "SOUND"},       {"Game", "TIME"},          {"Game", "RING"},          {"Game", "HINTS"},
         {"Game", "PAUSE"},       {"Sound", "EFFECTS"},      {"Sound", "ENGINES"},
+        {"Game", "CAMERA2"},
     };
     const std::string& Text;
     std::vector<KeyPlace> Places;
@@ -514,7 +515,9 @@ void ReadSettings() {
     Settings.PauseOnLeave = profile.Bool("Game", "PAUSE", defaults.PauseOnLeave);
     Settings.EffectsVolume = profile.Volume("EFFECTS", defaults.EffectsVolume);
     Settings.EnginesVolume = profile.Volume("ENGINES", defaults.EnginesVolume);
+    Settings.FirstPerson2 = profile.Integer("Game", "CAMERA2", 0) != 0;
     ReadControlSettings(text, Settings.Controls);
+    ReadSecondPlayerControls(text, Settings.Controls2);
     ApplyArenaFallbacks();
 }
 
@@ -547,6 +550,9 @@ bool WriteOptionSettings() {
 
 std::vector<ProfileEntry> MoreOptionEntries() {
     std::vector<ProfileEntry> entries = ControlSettingEntries(Settings.Controls);
+    const std::vector<ProfileEntry> second = SecondPlayerControlEntries(Settings.Controls2);
+    entries.insert(entries.end(), second.begin(), second.end());
+    entries.push_back({"Game", "CAMERA2", Settings.FirstPerson2 ? "1" : "0"});
     entries.push_back({"Sound", "EFFECTS", std::to_string(Settings.EffectsVolume)});
     entries.push_back({"Sound", "ENGINES", std::to_string(Settings.EnginesVolume)});
     entries.push_back({"Game", "HINTS", Settings.Hints ? "1" : "0"});

@@ -26,6 +26,8 @@ struct GameSettings {
     int EffectsVolume = 100;    // [Sound] EFFECTS: percent of the effects' level (blips, beeps, bounces)
     int EnginesVolume = 100;    // [Sound] ENGINES: percent of the engines' level
     ControlSettings Controls;   // [Controls]: the binding table and the steering numbers
+    bool FirstPerson2 = false;  // [Game] CAMERA2: player 2's camera when two play
+    ControlSettings Controls2 = SecondPlayerControls();  // [Controls2]: player 2's, when two play
 };
 extern GameSettings Settings;
 
@@ -108,7 +110,8 @@ bool WriteOptionSettings();
 // The limits of the volumes in [Sound]; a value outside them, or none, takes the default of 100.
 constexpr int MinVolume = 0, MaxVolume = 100;
 
-// The "More options" page's keys: [Controls] (ControlSettingEntries), [Sound] EFFECTS and ENGINES,
+// The "More options" page's keys: [Controls] (ControlSettingEntries), [Controls2] and [Game]
+// CAMERA2 (player 2's), [Sound] EFFECTS and ENGINES,
 // [Game] HINTS and PAUSE, from Settings.
 std::vector<ProfileEntry> MoreOptionEntries();
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Quick taps: `xdotool key` sends a key's press and release in one batch, so both reach the game
-# before its next frame. Three taps of Down and one of Return on the main menu choose "Exit".
+# before its next frame. Four taps of Down and one of Return on the main menu choose "Exit".
 # Arguments: the game folder (executable and data) and the source folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
@@ -19,8 +19,10 @@ wait_for 30 "a tap of Down did not select \"Options\"" line_selected 8
 xdotool key Down
 wait_for 30 "a second tap of Down did not select \"More options\"" line_selected 6
 xdotool key Down
-wait_for 30 "a third tap of Down did not select \"Exit\"" line_selected 4
+wait_for 30 "a third tap of Down did not select \"Two players\"" line_selected 4
+xdotool key Down
+wait_for 30 "a fourth tap of Down did not select \"Exit\"" line_selected 2
 xdotool key Return
-wait_for_exit "four taps (Down, Down, Down, Return) did not choose \"Exit\""
+wait_for_exit "five taps (Down four times, Return) did not choose \"Exit\""
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"
 echo "PASS: key_tap"

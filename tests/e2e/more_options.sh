@@ -20,12 +20,12 @@ press() {
   sleep 0.15
 }
 
-# The page's rows are a little over half the main menu's size, 1.1 text rows apart from 18.6 down;
-# row N's letters stand just above 0.07 + 0.055 N of the window's height. The status line under
-# them is at N = 14.6.
+# The page's rows are under half the main menu's size, 0.8 text rows apart from 18.6 down; row N's
+# letters stand just above 0.07 + 0.04 N of the window's height. The status line under them is at
+# N = 20.6.
 row_crop() {
   awk -v n="$1" -v w="$window_w" -v h="$window_h" -v x="$window_x" -v y="$window_y" -v cw="${2:-80}" -v cx="${3:-10}" \
-    'BEGIN {printf "%dx%d+%d+%d", w * cw / 100, h * 0.035, x + w * cx / 100, y + h * (0.04 + 0.055 * n)}'
+    'BEGIN {printf "%dx%d+%d+%d", w * cw / 100, h * 0.03, x + w * cx / 100, y + h * (0.04 + 0.04 * n)}'
 }
 row_lit() {
   import -window root -crop "$(row_crop "$@")" png:- |
@@ -36,7 +36,7 @@ row_selected() { above "$(row_lit "$1")" 0.01; }
 # The page shows (no blue name at the top, the first row lit), on its first row.
 page_shown() { menu_shown && return 1; above "$(row_lit 0 80 10 30)" 0.01; }
 # The page waits for a control: the status line asks for it, and the row shows only its name.
-capturing() { above "$(row_lit 14.6)" 0.01 && ! above "$(row_lit "$1" 28 10 30)" 0; }
+capturing() { above "$(row_lit 20.6)" 0.01 && ! above "$(row_lit "$1" 28 10 30)" 0; }
 # The row names a list that reaches its left part again: the capture is over.
 row_wide() { above "$(row_lit "$1" 28 10 30)" 0.005; }
 settings_hold() { tr -d '\r' <"$work/quorvane.INI" | grep -qxF "$1"; }
@@ -61,14 +61,16 @@ press Return
 wait_for 30 "Return on \"Thrust\" did not wait for a control" capturing 2
 press w
 wait_for 30 "W was not bound to thrust" row_wide 2
-for row in $(seq 3 13); do
+# Player 2's heading (row 13) takes no selection.
+for row in $(seq 3 12) $(seq 14 19); do
   press Down
   wait_for 30 "Down did not select the page's row $row" row_selected "$row"
 done
 press Return
 wait_for 60 "\"Back\" did not lead to the main menu" menu_shown
 for line in "; my own note" "MODE=0" "TIME=0.019" "THRUST=W, Mouse Left, Pad A, Pad RightTrigger" \
-  "BRAKE=Mouse Right, Pad B, Pad LeftTrigger" "EFFECTS=100" "ENGINES=100" "HINTS=1" "PAUSE=1"; do
+  "BRAKE=Mouse Right, Pad B, Pad LeftTrigger" "EFFECTS=100" "ENGINES=100" "HINTS=1" "PAUSE=1" "CAMERA2=0" \
+  "[Controls2]" "THRUST=W, Pad A, Pad RightTrigger"; do
   wait_for 30 "settings file lacks '$line': $(tr -d '\r' <"$work/quorvane.INI")" settings_hold "$line"
 done
 

@@ -106,7 +106,9 @@ wait_for 30 "Down did not select \"Options\"" line_selected 8
 press Down
 wait_for 30 "Down did not select \"More options\"" line_selected 6
 press Down
-wait_for 30 "Down did not select \"Exit\"" line_selected 4
+wait_for 30 "Down did not select \"Two players\"" line_selected 4
+press Down
+wait_for 30 "Down did not select \"Exit\"" line_selected 2
 press Return
 wait_for_exit "\"Exit\" did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "render/hud.h"
 #include "shell/bindings.h"
 #include "shell/commands.h"
 
@@ -133,8 +134,9 @@ protected:
 
 TEST_F(MoreOptionsPage, TheMainMenuHasItsRowBetweenOptionsAndExit) {
     ReachFullMainMenu();
-    for (int i = 0; i < 5; ++i) Press(VK_DOWN), Frame();
-    EXPECT_EQ(Game.MenuItem, 3);  // "Exit" last
+    for (int i = 0; i < 6; ++i) Press(VK_DOWN), Frame();
+    EXPECT_EQ(Game.MenuItem, ExitRow);  // "Exit" last
+    EXPECT_EQ(MoreOptionsItemRow, OptionsRow + 1);
     Press(VK_RETURN);
     Frame();
     EXPECT_TRUE(Loop.QuitRequested);
@@ -328,6 +330,79 @@ TEST_F(MoreOptionsPage, ADemoGoesOnWhenTheWindowIsLeft) {
     for (int i = 0; i < 5; ++i) Frame(31);
     EXPECT_EQ(Game.GameState, DemoPlayback);
     EXPECT_GT(Game.DemoLine, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// Player 2's rows, under their heading: a binding goes to [Controls2] alone, the camera row turns
+// CAMERA2, the heading takes no selection, the defaults row puts both players' back, and "Back"
+// writes player 2's keys beside player 1's.
+TEST_F(MoreOptionsPage, PlayerTwosRowsBindAndWriteTheirOwnSection) {
+    OpenPage();
+    const std::vector<MoreOptionRow> rows = MoreOptionRows();
+    int heading = -1, thrust2 = -1, camera2 = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Kind == HeadingRow && rows[i].Player == 1) heading = static_cast<int>(i);
+        if (rows[i].Kind == BindingRow && rows[i].Player == 1 && rows[i].Action == ThrustAction)
+            thrust2 = static_cast<int>(i);
+        if (rows[i].Kind == SecondCameraRow) camera2 = static_cast<int>(i);
+    }
+    ASSERT_GE(heading, 0);
+    EXPECT_EQ(MoreOptionText(rows[heading]), "Player 2");
+    ASSERT_GT(thrust2, heading);
+    ASSERT_GT(camera2, thrust2);
+    EXPECT_EQ(MoreOptionText(rows[thrust2]), "Thrust: W, Pad A, Pad RightTrigger");
+
+    // Down from the row above the heading steps over it.
+    GoToRow(heading - 1);
+    Press(VK_DOWN), Frame();
+    EXPECT_EQ(Game.MenuItem, heading + 1);
+
+    GoToRow(thrust2);
+    Press(VK_RETURN), Frame();
+    Press('Q'), Frame();
+    EXPECT_EQ(BindingListText(Settings.Controls2.Bound[ThrustAction]), "Q, W, Pad A, Pad RightTrigger");
+    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "Mouse Left, Pad A, Pad RightTrigger");
+    GoToRow(camera2);
+    EXPECT_EQ(MoreOptionText(rows[camera2]), "Camera: Third Person");
+    Press(VK_RIGHT), Frame();
+    EXPECT_TRUE(Settings.FirstPerson2);
+    EXPECT_FALSE(Settings.FirstPerson);
+    GoToRow(RowOf(MoreBackRow));
+    Press(VK_RETURN), Frame();
+    ASSERT_EQ(Game.GameState, MainMenu);
+    const std::string text = FileText();
+    for (const char* written : {"[Controls2]", "THRUST=Q, W, Pad A, Pad RightTrigger", "CAMERA2=1",
+                                "THRUST=Mouse Left, Pad A, Pad RightTrigger"})
+        EXPECT_NE(text.find(written), std::string::npos) << written << " in\n" << text;
+    Settings = GameSettings();
+    ReadSettings();
+    EXPECT_EQ(BindingListText(Settings.Controls2.Bound[ThrustAction]), "Q, W, Pad A, Pad RightTrigger");
+    EXPECT_TRUE(Settings.FirstPerson2);
+
+    // The defaults row puts player 2's back too.
+    Settings.Controls2.Bound[BrakeAction] = {{BindingDevice::Key, 'E'}};
+    ChooseMoreOption({DefaultsRow});
+    EXPECT_EQ(Settings.Controls2.Bound[BrakeAction], SecondPlayerControls().Bound[BrakeAction]);
+}
+
+// A key both players have (player 1 rebound thrust to W) is player 1's: with two players it
+// thrusts player 1's vehicle only, and player 2's countdown line leaves it out.
+TEST_F(MoreOptionsPage, AKeyBothPlayersHaveIsPlayerOnes) {
+    StartGame();
+    int other = 0;
+    ASSERT_EQ(BindControl(Settings.Controls, ThrustAction, KeyW, other), BindResult::Bound);
+    Game.TwoPlayers = true;
+    Game.GameState = Playing;
+    KeyDown('W');
+    BuildCommands();
+    EXPECT_TRUE(CommandOf(0).Thrust);
+    EXPECT_FALSE(CommandOf(1).Thrust);
+    const std::vector<std::string> lines =
+        TwoPlayerHintLines(1, 0, Settings.Controls, Settings.Controls2, false);
+    EXPECT_EQ(lines[0], "Player 2: A and D steer   S brakes");
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ options_shown() {
   window_shot page && ! above "$(shot_lit page B 0 0.02 1 0.12)" 0 && above "$(shot_lit page G 0.2 0.35 0.6 0.07)" 0.05
 }
 # The page line at text row Y (the main menu's "Play" is at 10, "Options" 8, "More options" 6,
-# "Exit" 4; the options
+# "Two players" 4, "Exit" 2; the options
 # page's lines at 12, 10, 8, 6 and 4) is the selected one: bright green, where the others are at half
 # brightness. A key is sent only once the one before it has shown its effect: two taps taken by
 # one frame would count as one.
