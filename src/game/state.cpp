@@ -126,8 +126,9 @@ bool UpdateGame() {
     if (Game.GameState == OptionsScreen && !RunOptionsScreen()) return false;
     // A player who leaves the window (another window takes the focus, or this one is minimised)
     // finds the round waiting on the main menu, as after Escape; a demo goes on.
-    if (Settings.PauseOnLeave && !Input.WindowFocused &&
-        (Game.GameState == Playing || Game.GameState == EnteringPlay))
+    const bool leftWindow = !Input.WindowFocused || Input.WindowLeft;
+    Input.WindowLeft = false;
+    if (Settings.PauseOnLeave && leftWindow && (Game.GameState == Playing || Game.GameState == EnteringPlay))
         LeavePlayForMenu();
     if (Game.GameState == MoreOptionsScreen) RunMoreOptionsScreen();
     if (Game.GameState == MainMenu) RunMainMenu();

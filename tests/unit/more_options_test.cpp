@@ -283,13 +283,16 @@ TEST_F(MoreOptionsPage, LeavingTheWindowInPlayWaitsOnTheMainMenu) {
         bool Pause;
         uint32_t Activate;  // WM_ACTIVATE's WParam: focus lost, or minimised
         bool Countdown;
+        bool BackBeforeTheFrame;  // the window had the focus again before the next frame ran
         bool Leaves;
     };
     const Case cases[] = {
-        {"focus lost in play", true, 0, false, true},
-        {"minimised in play", true, 1u << 16, false, true},
-        {"focus lost in the countdown", true, 0, true, true},
-        {"PAUSE=0 plays on", false, 0, false, false},
+        {"focus lost in play", true, 0, false, false, true},
+        {"minimised in play", true, 1u << 16, false, false, true},
+        {"minimised and restored between two frames", true, 1u << 16, false, true, true},
+        {"an Alt+Tab there and back between two frames", true, 0, false, true, true},
+        {"focus lost in the countdown", true, 0, true, false, true},
+        {"PAUSE=0 plays on", false, 0, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -300,6 +303,7 @@ TEST_F(MoreOptionsPage, LeavingTheWindowInPlayWaitsOnTheMainMenu) {
         for (int i = 0; i < 20; ++i) Frame();
         const float heading = Game.Player.Heading;
         Send(WM_ACTIVATE, c.Activate);
+        if (c.BackBeforeTheFrame) Send(WM_ACTIVATE, 1);
         Frame();
         if (!c.Leaves) {
             EXPECT_EQ(Game.GameState, Playing);
