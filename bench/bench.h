@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
-// Milliseconds per frame of the play scene and of an empty frame (clear and swap only), in the
-// game's own window at one size.
+// Milliseconds per frame of the play scene, of the two-player scene (two halves, each with its
+// camera, arena and layer) and of an empty frame (clear and swap only), in the game's own window at
+// one size.
 struct FrameCosts {
     int Width = 0, Height = 0;
     double EmptyMs = 0;
     double PlayMs = 0;
+    double TwoPlayerMs = 0;
 };
 
 // Opens the game's window in the game folder and times both frames with Google Benchmark at each
@@ -21,13 +23,15 @@ bool MeasureFrameCosts(const std::string& gameDir, const std::vector<std::pair<i
 // Frames a second in play and in an empty frame, both paced to the display as the game paces its
 // frames, at one window size: the median over quarter-seconds and the share of quarter-seconds
 // with fewer than 14 frames.
+// The same for a two-player round.
 struct PlayRates {
     int Width = 0, Height = 0;
-    double PlayFps = 0, EmptyFps = 0;
-    double PlayStallShare = 0, EmptyStallShare = 0;
+    double PlayFps = 0, EmptyFps = 0, TwoPlayerFps = 0;
+    double PlayStallShare = 0, EmptyStallShare = 0, TwoPlayerStallShare = 0;
 };
 
-// Opens the game's window at each size and runs play (the real loop) and empty frames in turns.
+// Opens the game's window at each size and runs one-player play and two-player play (the real loop)
+// and empty frames in turns.
 // False when a window of that size could not be opened.
 bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<int, int>>& sizes,
                       std::vector<PlayRates>& rates);

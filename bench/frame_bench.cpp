@@ -39,8 +39,10 @@ bool OpenWindowAt(int width, int height) {
 
 void Swap() { SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow()); }
 
-// The chase camera after the countdown: both vehicles, the full grid, the barrier and the rings.
-void SetPlayScene() {
+// The chase camera after the countdown: both vehicles, the full grid, the barrier and the rings;
+// with two players the same scene from both vehicles, each in its half.
+void SetPlayScene(bool twoPlayers = false) {
+    Game.TwoPlayers = twoPlayers;
     Game.GameState = Playing;
     Game.IntroClock = 301;
     Game.FadeLevel = 100;
@@ -107,6 +109,19 @@ bool MeasureFrameCosts(const std::string& gameDir, const std::vector<std::pair<i
                 Swap();
             }
         })->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+        benchmark::RegisterBenchmark(Name("TwoPlayerScene", w, h).c_str(), [w, h, &failed](benchmark::State& state) {
+            if (!OpenWindowAt(w, h)) {
+                failed = true;
+                state.SkipWithError("no window");
+                return;
+            }
+            SetPlayScene(true);
+            for (auto _ : state) {
+                DrawScene();
+                Swap();
+            }
+            Game.TwoPlayers = false;
+        })->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
     }
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -120,6 +135,7 @@ bool MeasureFrameCosts(const std::string& gameDir, const std::vector<std::pair<i
         cost.Height = height;
         cost.EmptyMs = collector.Ms[Name("EmptyFrame", width, height)];
         cost.PlayMs = collector.Ms[Name("PlayScene", width, height)];
+        cost.TwoPlayerMs = collector.Ms[Name("TwoPlayerScene", width, height)];
         costs.push_back(cost);
     }
     return true;

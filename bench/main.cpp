@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
 
     // Frame costs in this process, in the game's own window with its data.
     std::vector<FrameCosts> costs;
-    if (frames && !MeasureFrameCosts(options.GameDir, {{640, 480}, {1600, 1200}}, costs)) {
+    if (frames && !MeasureFrameCosts(options.GameDir, {{640, 480}, {1920, 1080}, {1600, 1200}}, costs)) {
         std::fprintf(stderr, "the frame benchmarks could not open the game's window\n");
         return 1;
     }
@@ -152,6 +152,9 @@ int main(int argc, char** argv) {
     for (const FrameCosts& c : costs) {
         std::string what = "play scene frame " + std::to_string(c.Width) + "x" + std::to_string(c.Height);
         Row(what.c_str(), "ms", c.PlayMs, "empty frame", c.EmptyMs, 3.0);
+        // Two views draw the scene twice, each on half the pixels.
+        what = "two-player frame " + std::to_string(c.Width) + "x" + std::to_string(c.Height);
+        Row(what.c_str(), "ms", c.TwoPlayerMs, "play scene", c.PlayMs, 2.0);
     }
     for (const PlayRates& r : rates) {
         std::string what = "play frames/s " + std::to_string(r.Width) + "x" + std::to_string(r.Height);
@@ -162,6 +165,16 @@ int main(int argc, char** argv) {
         std::printf("%-34s %9.1f%% %-5s %-13s %9.1f%% %-5s %8s  <= empty + 5%%  %s\n", what.c_str(),
                     r.PlayStallShare * 100, "", "empty frame", r.EmptyStallShare * 100, "", "",
                     r.PlayStallShare <= r.EmptyStallShare + 0.05 ? "met" : "NOT MET");
+        what = "two-player frames/s " + std::to_string(r.Width) + "x" + std::to_string(r.Height);
+        std::printf("%-34s %10.1f %-5s %-13s %10.1f %-5s %7.2fx  >= 0.95x  %s\n", what.c_str(), r.TwoPlayerFps, "",
+                    "empty frame", r.EmptyFps, "", r.EmptyFps > 0 ? r.TwoPlayerFps / r.EmptyFps : 0,
+                    r.TwoPlayerFps >= 0.95 * r.EmptyFps ? "met" : "NOT MET");
+        std::printf("%-34s %10.1f %-5s %-13s %10.1f %-5s %7.2fx\n", "  the same against one player", r.TwoPlayerFps, "",
+                    "one player", r.PlayFps, "", r.PlayFps > 0 ? r.TwoPlayerFps / r.PlayFps : 0);
+        what = "2P quarter-s under 14 frames " + std::to_string(r.Width) + "x" + std::to_string(r.Height);
+        std::printf("%-34s %9.1f%% %-5s %-13s %9.1f%% %-5s %8s  <= empty + 5%%  %s\n", what.c_str(),
+                    r.TwoPlayerStallShare * 100, "", "empty frame", r.EmptyStallShare * 100, "", "",
+                    r.TwoPlayerStallShare <= r.EmptyStallShare + 0.05 ? "met" : "NOT MET");
     }
     if (networkFigures) {
         std::printf("\nNetwork play, simulated link of 100 ms round trip and 5 %% loss (a scripted match, both sides)\n");

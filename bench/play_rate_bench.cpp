@@ -1,5 +1,6 @@
 // Frames a second from the first "Play" on (the fade into the arena, the countdown with its
-// how-to-play lines, then play), paced to the display as the game runs them, against an empty frame
+// how-to-play lines, then play), and the same from the first "Two players" on (two halves, each
+// with its camera and layer), paced to the display as the game runs them, against an empty frame
 // paced the same way, in turns in one window: the median rate and the share of quarter-seconds
 // that showed fewer than 14 frames (a stall a player sees at 60 frames a second).
 #include <GL/gl.h>
@@ -33,8 +34,9 @@ int PrintBox(const char* text, const char* caption, unsigned) {
 // Play from a state: the first "Play" of a run comes in through the fade from black, with the
 // countdown to follow (EnteringPlay); a round that ended starts again in play after the countdown
 // (Playing), with both vehicles, the chase camera and the computer circling.
-void EnterPlay(int state) {
+void EnterPlay(int state, bool twoPlayers) {
     const bool first = state == EnteringPlay;
+    Game.TwoPlayers = twoPlayers;
     ResetRound();
     Game.GameState = state;
     Game.NextState = state;
@@ -44,16 +46,20 @@ void EnterPlay(int state) {
     Game.MenuBrightness = 0;
 }
 
-// One stretch of frames; adds the frame count of each whole quarter-second.
-void RunStretch(bool play, std::vector<int>& quarters) {
-    if (play) EnterPlay(EnteringPlay);
+enum Stretch { EmptyFrames, OnePlayer, TwoPlayers };
+
+// One stretch of frames; adds the frame count of each whole quarter-second. Two players sit still
+// (nobody holds a control): the scene is drawn twice all the same.
+void RunStretch(int kind, std::vector<int>& quarters) {
+    const bool play = kind != EmptyFrames, two = kind == TwoPlayers;
+    if (play) EnterPlay(EnteringPlay, two);
     const double start = Seconds();
     std::vector<int> counts(static_cast<size_t>(SegmentSeconds / QuarterSecond), 0);
     for (double now = start; now - start < SegmentSeconds; now = Seconds()) {
         const int before = PresentedFrames();
         if (play) {
             // A round that ended starts again.
-            if (Game.GameState != Playing && Game.GameState != EnteringPlay) EnterPlay(Playing);
+            if (Game.GameState != Playing && Game.GameState != EnteringPlay) EnterPlay(Playing, two);
             LoopPass();
         } else {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -98,12 +104,16 @@ bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<in
             CloseGameWindow();
             return false;
         }
-        std::vector<int> play, empty;
+        std::vector<int> play, empty, two;
+        std::vector<int>* into[] = {&empty, &play, &two};
         for (int turn = 0; turn < Turns; ++turn) {
-            // Each turn starts with the other one, so that neither always follows the other.
-            RunStretch(turn % 2 == 0, turn % 2 == 0 ? play : empty);
-            RunStretch(turn % 2 != 0, turn % 2 != 0 ? play : empty);
+            // Each turn starts with another one, so that none always follows the same.
+            for (int k = 0; k < 3; ++k) {
+                const int kind = (turn + k) % 3;
+                RunStretch(kind, *into[kind]);
+            }
         }
+        Game.TwoPlayers = false;
         CloseGameWindow();
         PlayRates rate;
         rate.Width = width;
@@ -112,8 +122,12 @@ bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<in
         rate.EmptyFps = Median(empty) / QuarterSecond;
         rate.PlayStallShare = StallShare(play);
         rate.EmptyStallShare = StallShare(empty);
+        rate.TwoPlayerFps = Median(two) / QuarterSecond;
+        rate.TwoPlayerStallShare = StallShare(two);
         std::printf("play %dx%d: frames per quarter-second", width, height);
         for (int n : play) std::printf(" %d", n);
+        std::printf("\ntwo players %dx%d: frames per quarter-second", width, height);
+        for (int n : two) std::printf(" %d", n);
         std::printf("\nempty %dx%d: frames per quarter-second", width, height);
         for (int n : empty) std::printf(" %d", n);
         std::printf("\n");

@@ -55,6 +55,7 @@ unsigned long PlayCounter = 0;
 std::map<std::string, ALuint> LoadedSounds;  // by file name, never released
 std::set<std::string> FailedSounds;          // reported once, never read again
 ALuint LastSound = 0;  // 0 after a failed load: the failed sound is the last, and it is silent
+bool LastSoundEngine = false;  // the last sound is an engine's
 int FileLoads = 0;
 
 void MakeVoices(SoundChannel& channel, float gain, bool positional) {
@@ -88,13 +89,24 @@ Voice* TakeVoice(SoundChannel& channel) {
     return oldest;
 }
 
-void PlayOn(SoundChannel& channel, ALuint buffer) {
+// The engines' sounds, which the engines volume sets; every other sound is an effect.
+bool EngineSound(const std::string& name) { return name == "Hover.wav" || name == "accel.wav" || name == "Brake.wav"; }
+
+// The player's volume for a sound, as an amplitude factor: 100 % is the level the channel gives,
+// 50 % half the amplitude (-6 dB), 0 silence.
+float VolumeFactor(bool engine) {
+    const int percent = engine ? Settings.EnginesVolume : Settings.EffectsVolume;
+    return static_cast<float>(percent < 0 ? 0 : percent > 100 ? 100 : percent) / 100.0f;
+}
+
+void PlayOn(SoundChannel& channel, ALuint buffer, bool engine) {
     if (!buffer) return;
     Voice* voice = TakeVoice(channel);
     if (!voice) return;
     alSourceStop(voice->Source);
     alSourcei(voice->Source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(voice->Source, AL_GAIN, channel.Gain);  // a faded voice left it at 0
+    // A faded voice left its gain at 0; each play sets it from the volume of what it plays.
+    alSourcef(voice->Source, AL_GAIN, channel.Gain * VolumeFactor(engine));
     alSourcePlay(voice->Source);
     voice->Started = ++PlayCounter;
     voice->Fading = false;
@@ -263,18 +275,20 @@ bool InitAudio() {
 void PlayEffect(const char* fileName) {
     if (!SoundActive()) return;
     LastSound = LoadSound(fileName);
-    PlayOn(EffectChannel, LastSound);
+    LastSoundEngine = EngineSound(fileName ? fileName : "");
+    PlayOn(EffectChannel, LastSound, LastSoundEngine);
 }
 
 void PlayPositionalEffect(const char* fileName) {
     if (!SoundActive()) return;
     LastSound = LoadSound(fileName);
-    PlayOn(PositionalChannel, LastSound);
+    LastSoundEngine = EngineSound(fileName ? fileName : "");
+    PlayOn(PositionalChannel, LastSound, LastSoundEngine);
 }
 
 void ReplayEffect() {
     if (!SoundActive()) return;
-    PlayOn(EffectChannel, LastSound);
+    PlayOn(EffectChannel, LastSound, LastSoundEngine);
 }
 
 void StopAllSounds() {

@@ -9,6 +9,8 @@
 
 #include "game/demo_lines.h"
 
+struct Binding;  // shell/bindings.h
+
 enum GameStateValue : int {
     MainMenu = 0,
     Playing = 1,
@@ -21,6 +23,7 @@ enum GameStateValue : int {
     EnteringPlay = 9,
     EnteringDemo = 10,
     MenuFadeOut = 11,
+    MoreOptionsScreen = 12,
     NetworkPage = 20,   // hosting, joining and their messages (shell/net_play.h)
 };
 
@@ -59,6 +62,20 @@ struct RoundOutcome {
     int Match = MatchGoesOn;                // a MatchOutcome
 };
 
+// What belongs to one match and its round in progress: the one-player match and the two-player
+// match each keep their own, so that leaving one for the other never mixes them (SwitchMatch).
+struct ModeMatch {
+    bool MatchStarted = false;
+    float IntroClock = 0;
+    int PlayerMatches = 0, ComputerMatches = 0;
+    int PlayerPoints = 0, ComputerPoints = 0;
+    int RoundNumber = 0;
+    Vehicle Player, Computer;
+    bool OpponentThrust = false, OpponentBrake = false;
+    int RippleRadius[4] = {};
+    RoundOutcome LastRound;
+};
+
 // The display values a window was opened with.
 struct WindowMode {
     int Width = 0, Height = 0, Bits = 0;
@@ -69,7 +86,7 @@ struct GameRecord {
     // Screen flow: which page or scene shows and how bright it is.
     int GameState = TitleFade;
     int NextState = MainMenu;     // entered when a fade-out ends
-    int MenuItem = 0;             // main menu 0..2, options 0..4
+    int MenuItem = 0;             // main menu 0..4, options 0..4, more options by MoreOptionRows
     float MenuBrightness = 0;     // 0..255: pages and title
     float FadeLevel = 0;          // 0..100: the 3D scene
     float FadeFactor = 0;         // FadeLevel x 0.01
@@ -103,6 +120,12 @@ struct GameRecord {
     int32_t LastStepTime = 0;
     int32_t LastSoundTime = 0;
 
+    // Two players on one machine: player 2 drives the red vehicle (Computer) instead of the
+    // computer's code. The match in the fields above is the two-player one while TwoPlayers is set;
+    // the other mode's match waits in OtherMatch.
+    bool TwoPlayers = false;
+    ModeMatch OtherMatch;
+
     // Demo playback and recording.
     DemoLines DemoList;       // lines of the demo being played
     int DemoLine = 0;         // next line of DemoList to read
@@ -134,6 +157,11 @@ void SoundCountdownBeep();
 void ApplyStartValues();
 void ApplyReloadValues();
 
+// Makes the match of the mode (two players or one) the one in play, keeping the other one's in
+// OtherMatch: its scores, its round in progress and its countdown clock. Called by the main menu's
+// "Play" and "Two players".
+void SwitchMatch(bool twoPlayers);
+
 // Start positions, zero motion, the opponent reset and the ripples. Scores and IntroClock stay.
 void ResetRound();
 
@@ -145,12 +173,87 @@ void CloseDemoWriter();
 
 // ---- Menus and options (menus.cpp)
 
+// The main menu's rows, top to bottom: the design's three in their order, "Exit" last, and ours
+// before it.
+enum MainMenuRow : int { PlayRow = 0, OptionsRow, MoreOptionsItemRow, TwoPlayersRow, NetworkRow, ExitRow, MainMenuRows };
+extern const char* const MainMenuTexts[MainMenuRows];
+
 // The main menu's frame: idle timer and attract mode, Enter, Down, Up, present. Called by UpdateGame.
 void RunMainMenu();
 
 // The options screen's frame: Right, Left, Enter on "Back", Down, Up, present. False when the window
 // could not be re-created; then nothing more may happen in this frame. Called by UpdateGame.
 bool RunOptionsScreen();
+
+// ---- "More options" (more_options.cpp): the controls, the volumes, the hints and the pause.
+
+// What a row of the page sets. The binding rows come from a table per player, so that another
+// player's set of rows can follow the first's.
+enum MoreOptionKind : int {
+    BindingRow = 0,    // one action of one player: Choose waits for a control to bind
+    HeadingRow,        // a player's heading: no value, skipped by Up and Down
+    DefaultsRow,       // Choose puts every default binding back
+    SensitivityRow,    // mouse sensitivity, 0.25x..4x
+    InvertRow,         // the mouse turns the other way
+    PadRateRow,        // the stick's steering rate, 90..360 degrees a second
+    DeadZoneRow,       // the stick's dead zone, 0..50 %
+    EffectsRow,        // effects volume, 0..100 %
+    EnginesRow,        // engines volume, 0..100 %
+    HintsRow,          // [Game] HINTS
+    PauseRow,          // [Game] PAUSE
+    MoreBackRow,       // "Back": writes the page's keys and returns to the main menu
+    SecondCameraRow,   // [Game] CAMERA2: player 2's camera when two play
+};
+
+struct MoreOptionRow {
+    int Kind = BindingRow;
+    int Player = 0;        // BindingRow, HeadingRow
+    int Action = 0;        // BindingRow: a PlayAction
+};
+
+// The page's rows, top to bottom.
+std::vector<MoreOptionRow> MoreOptionRows();
+
+// A row's text as the page shows it ("Thrust: Mouse Left, Pad A, Pad RightTrigger", "Effects volume:
+// 50 %", "Back").
+std::string MoreOptionText(const MoreOptionRow& row);
+
+// The line under the rows: what a capture waits for, or what became of the last one; empty when
+// there is nothing to say.
+const std::string& MoreOptionsStatus();
+
+// The values the rows step through; a value between two steps goes to the next one in the
+// direction of the step, one at the end stays.
+float StepSensitivity(float value, int step);
+int StepPadRate(int value, int step);
+int StepDeadZone(int value, int step);
+int StepVolume(int value, int step);
+
+// Right (1) or Left (-1) on a row of the page: the numbers step, the switches turn; a volume row
+// plays a sample of what it sets. Called by the page.
+void ChangeMoreOption(const MoreOptionRow& row, int step);
+
+// Choose on a row: a binding row starts the capture, the defaults row puts the bindings back, a
+// switch turns, "Back" writes. Called by the page.
+void ChooseMoreOption(const MoreOptionRow& row);
+
+// A control pressed during the capture: Escape cancels, anything else is given to the row's
+// action (BindControl) and the outcome goes to the status line. Called by the page.
+void FinishCapture(const Binding& binding);
+
+// True while the page waits for a control to bind.
+bool MoreOptionsCapturing();
+
+// "More options" on the main menu: the page starts afresh on its first row once the menu has faded.
+void OpenMoreOptions();
+
+// The page's frame: capture, Right, Left, Choose, Back (Escape, B), Down, Up, present. Called by
+// UpdateGame in MoreOptionsScreen.
+void RunMoreOptionsScreen();
+
+// Leaves play for the main menu as Escape does: the sounds stop and the scene fades out; "Play"
+// resumes the round. Called when the window is left in play, and by Escape.
+void LeavePlayForMenu();
 
 // False when the options' resolution is the desktop's own size beyond the seven sizes: the game
 // never changes the display mode for it, so the colour depth does not apply. Read by the options
@@ -176,9 +279,13 @@ bool PlayerBrakeButton();
 // the rest of a degree kept for the next frame. Once per frame where the mouse steers.
 void SteerByMouse();
 
-// Turns the Player by 2 degrees per held steering control (by default the arrow keys). Once per game
-// step of Playing.
+// Turns the Player by 2 degrees per held steering control (by default the arrow keys), and with two
+// players the Computer by player 2's. Once per game step of Playing.
 void TurnByArrowKeys();
+
+// With two players, what player 2 holds drives the red vehicle through the switches the computer's
+// code sets in one-player play: OpponentThrust and OpponentBrake. Once per frame of Playing.
+void TakeSecondPlayerButtons();
 
 // Places the computer's engine noise and replays the engine sounds. Once per frame after the
 // countdown, when the clock has moved on since the last update.

@@ -11,6 +11,8 @@
 #include "shell/platform.h"
 #include "shell/settings.h"
 
+const char* const MainMenuTexts[MainMenuRows] = {"Play", "Options", "More options", "Two players", "Network", "Exit"};
+
 namespace {
 
 struct Resolution {
@@ -26,8 +28,6 @@ constexpr int DepthCount = sizeof DepthTable / sizeof DepthTable[0];
 
 constexpr double IdleSecondsBeforeDemo = 10;
 
-// "Network" comes right after "Options".
-enum MainMenuItem { PlayItem = 0, OptionsItem, NetworkItem, ExitItem };
 enum OptionsItem { ResolutionItem = 0, DepthItem = 1, CameraItem = 2, SoundItem = 3, BackItem = 4 };
 
 // The row after (step 1) or before (step -1) the current one, wrapping round. A value that is not
@@ -128,30 +128,42 @@ void StartAttractDemo() {
     Game.GameState = MenuFadeOut;
 }
 
+// "Play" and "Two players": each mode's match is its own. Only the first choice of a mode in a run
+// starts from the start positions with the countdown; later ones resume the round where Escape
+// left it.
+void StartOrResumeMatch(bool twoPlayers) {
+    SwitchMatch(twoPlayers);
+    if (!Game.MatchStarted) {
+        Game.IntroClock = 0;
+        ResetRound();
+    }
+    RestartEffectPath();
+    Game.MatchStarted = true;
+    Game.NextState = EnteringPlay;
+    Game.GameState = MenuFadeOut;
+}
+
 void ChooseMainMenuItem() {
     switch (Game.MenuItem) {
-    case PlayItem:
-        // Only the first "Play" of a run starts from the start positions with the countdown; later
-        // ones resume the round where Escape left it.
-        if (!Game.MatchStarted) {
-            Game.IntroClock = 0;
-            ResetRound();
-        }
-        RestartEffectPath();
-        Game.MatchStarted = true;
-        Game.NextState = EnteringPlay;
-        Game.GameState = MenuFadeOut;
+    case PlayRow:
+        StartOrResumeMatch(false);
         break;
-    case OptionsItem:
+    case TwoPlayersRow:
+        StartOrResumeMatch(true);
+        break;
+    case OptionsRow:
         Game.NextState = OptionsScreen;
         Game.GameState = MenuFadeOut;
         break;
-    case NetworkItem:
+    case NetworkRow:
         OpenNetworkPage();
         Game.NextState = NetworkPage;
         Game.GameState = MenuFadeOut;
         break;
-    case ExitItem:
+    case MoreOptionsItemRow:
+        OpenMoreOptions();
+        break;
+    case ExitRow:
         Loop.QuitRequested = true;
         break;
     default:
@@ -217,7 +229,7 @@ void RunMainMenu() {
     }
     // Choose is not taken: while Enter is held, every frame of the menu acts on it.
     if (MenuActionGiven(MenuChoose)) ChooseMainMenuItem();
-    MoveSelection(ExitItem);
+    MoveSelection(ExitRow);
     PresentFrame();
 }
 

@@ -32,8 +32,9 @@ void ResetRound() {
 
 void EndRound() {
     ScoreRound();
-    // The player's own vehicle met the barrier.
-    if (Game.LastRound.ComputerScored) SignalImpact(BarrierTouch);
+    // The player's own vehicle met the barrier; with two players the red vehicle is player 2's own.
+    if (Game.LastRound.ComputerScored) SignalImpact(BarrierTouch, 0);
+    if (Game.LastRound.PlayerScored && Game.TwoPlayers) SignalImpact(BarrierTouch, 1);
     if (Game.RecordDemo) WriteDemoEndMarker();
     Game.NextState = RoundScreen;
     Game.GameState = LeavingPlay;

@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "opponent/opponent.h"
 #include "shell/commands.h"
+#include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/net_play.h"
 #include "shell/platform.h"
@@ -13,6 +14,13 @@
 GameRecord Game;
 
 namespace {
+
+template <typename T>
+void Exchange(T& a, T& b) {
+    T kept = a;
+    a = b;
+    b = kept;
+}
 
 double SecondsSince(int32_t earlier, int32_t now) { return static_cast<double>(now - earlier) * 0.001; }
 
@@ -51,14 +59,12 @@ void RunPlayFrame() {
     Game.FadeLevel = 100;
     if (Game.GameState == Playing) {
         Game.HasPlayed = true;
-        RunOpponent();
+        // With two players the computer's code does not run: player 2 fills in its switches.
+        if (Game.TwoPlayers) TakeSecondPlayerButtons();
+        else RunOpponent();
     }
     PresentFrame();
-    if (Game.GameState == Playing && TakeMenuAction(MenuBack)) {
-        StopAllSounds();
-        Game.NextState = MainMenu;
-        Game.GameState = LeavingPlay;
-    }
+    if (Game.GameState == Playing && TakeMenuAction(MenuBack)) LeavePlayForMenu();
     if (Game.IntroClock > 300) {
         if (Game.GameState == Playing) SteerByMouse();
         if (Game.GameState == Playing && Game.IntroClock == 301) UpdateEngineSounds();
@@ -123,6 +129,13 @@ bool UpdateGame() {
         PresentFrame();
     }
     if (Game.GameState == OptionsScreen && !RunOptionsScreen()) return false;
+    // A player who leaves the window (another window takes the focus, or this one is minimised)
+    // finds the round waiting on the main menu, as after Escape; a demo goes on.
+    const bool leftWindow = !Input.WindowFocused || Input.WindowLeft;
+    Input.WindowLeft = false;
+    if (Settings.PauseOnLeave && leftWindow && (Game.GameState == Playing || Game.GameState == EnteringPlay))
+        LeavePlayForMenu();
+    if (Game.GameState == MoreOptionsScreen) RunMoreOptionsScreen();
     if (Game.GameState == MainMenu) RunMainMenu();
     if (Game.GameState == Playing || Game.GameState == DemoPlayback) RunPlayFrame();
     CentreCursor();
@@ -152,7 +165,7 @@ void AnimationTick() {
     if (Game.PulseLevel >= 255) Game.PulseFalling = !Game.PulseFalling;
     if (Game.PulseLevel < 100) Game.PulseFalling = !Game.PulseFalling;
 
-    if (Game.GameState == OptionsScreen) {
+    if (Game.GameState == OptionsScreen || Game.GameState == MoreOptionsScreen) {
         Game.MenuBrightness += 5 * timeScale;
         CapMenuBrightness();
     }
@@ -179,6 +192,32 @@ void SoundCountdownBeep() {
     if (!CountdownBeeps(Game.IntroClock) || Game.IntroClock == Game.LastBeepClock) return;
     Game.LastBeepClock = Game.IntroClock;
     PlayPositionalEffect("beep.wav");
+}
+
+void SwitchMatch(bool twoPlayers) {
+    if (Game.TwoPlayers == twoPlayers) return;
+    ModeMatch& other = Game.OtherMatch;
+    Exchange(Game.MatchStarted, other.MatchStarted);
+    Exchange(Game.IntroClock, other.IntroClock);
+    Exchange(Game.PlayerMatches, other.PlayerMatches);
+    Exchange(Game.ComputerMatches, other.ComputerMatches);
+    Exchange(Game.PlayerPoints, other.PlayerPoints);
+    Exchange(Game.ComputerPoints, other.ComputerPoints);
+    Exchange(Game.RoundNumber, other.RoundNumber);
+    Exchange(Game.Player, other.Player);
+    Exchange(Game.Computer, other.Computer);
+    Exchange(Game.OpponentThrust, other.OpponentThrust);
+    Exchange(Game.OpponentBrake, other.OpponentBrake);
+    for (int i = 0; i < 4; ++i) Exchange(Game.RippleRadius[i], other.RippleRadius[i]);
+    Exchange(Game.LastRound, other.LastRound);
+    Exchange(Opponent, WaitingOpponent);
+    Game.TwoPlayers = twoPlayers;
+}
+
+void LeavePlayForMenu() {
+    StopAllSounds();
+    Game.NextState = MainMenu;
+    Game.GameState = LeavingPlay;
 }
 
 void ApplyStartValues() {

@@ -61,6 +61,7 @@ void ResetEverything() {
     Loop = LoopState();
     FrameTimer = FrameTimerRecord();
     Opponent = OpponentRecord();
+    WaitingOpponent = OpponentRecord();
     Settings = GameSettings();
     ResetNetworkPlay();
     SettingsPath.clear();
@@ -132,7 +133,10 @@ int KeyFromName(const std::string& name) {
         if (Upper(key.Name) == upper) return key.VirtualKey;
     return 0;
 }
-void SignalImpact(ImpactKind kind) { NullPlatform.Impacts.push_back(kind); }
+void SignalImpact(ImpactKind kind, int player) {
+    NullPlatform.Impacts.push_back(kind);
+    NullPlatform.ImpactPlayers.push_back(player);
+}
 
 bool OpenGameWindow(const char*, int width, int height, int bits, bool fullScreen) {
     ++NullPlatform.WindowOpens;

@@ -47,6 +47,7 @@ struct NullPlatformState {
 
     // Each impact the game signalled.
     std::vector<ImpactKind> Impacts;
+    std::vector<int> ImpactPlayers;  // whose pads each impact was for (-1: everybody's)
 
     // Message boxes shown ("caption: text") and the answer every box gets.
     std::vector<std::string> MessageBoxes;

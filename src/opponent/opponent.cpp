@@ -7,6 +7,7 @@
 #include "shell/settings.h"
 
 OpponentRecord Opponent;
+OpponentRecord WaitingOpponent;
 
 namespace {
 

@@ -11,6 +11,9 @@ struct OpponentRecord {
     bool Restart = false;    // latched by braking almost at rest: full thrust until above 0.45
 };
 extern OpponentRecord Opponent;
+// The computer's state of the match not in play: it belongs to the one-player match and waits here
+// while two players play (SwitchMatch).
+extern OpponentRecord WaitingOpponent;
 
 // Sets Game.Computer.Heading, Game.OpponentThrust and Game.OpponentBrake. Called by UpdateGame in
 // every frame of Playing, countdown included.

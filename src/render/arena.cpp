@@ -153,9 +153,9 @@ void SetGreenOrRed(bool green, int level) {
 
 // Each column's warmth where the Player's vehicle nears the barrier; false when it is nowhere warm.
 // Column n stands on Rim[0], as the closing column does.
-bool WarnOfBarrier(int n, float* warmth) {
+bool WarnOfBarrier(int n, float* warmth, const Vehicle& own) {
     const BarrierWarning warning =
-        BarrierWarningFor(Game.Player, Settings.GridSize, GameStepsPerSecond(Settings.StepInterval));
+        BarrierWarningFor(own, Settings.GridSize, GameStepsPerSecond(Settings.StepInterval));
     if (warning.Near <= 0 && warning.Ahead <= 0) return false;
     bool warm = false;
     for (int j = 0; j <= n; ++j) {
@@ -167,9 +167,9 @@ bool WarnOfBarrier(int n, float* warmth) {
 }
 
 // Glow squares under the Player; they send no texture coordinates of their own.
-void DrawGlowSquares() {
+void DrawGlowSquares(const Vehicle& own) {
     glPushMatrix();
-    glTranslatef(Game.Player.X, 0.1f, Game.Player.Z);
+    glTranslatef(own.X, 0.1f, own.Z);
     for (int i = 0; i < 4; ++i) {
         int r = Game.RippleRadius[i];
         if (r <= 0) continue;
@@ -204,7 +204,8 @@ void BuildArenaTable() {
     BuiltDivisions = n;
 }
 
-void DrawArena(uint8_t bothInside) {
+void DrawArena(uint8_t bothInside, const Vehicle* viewer) {
+    const Vehicle& own = viewer ? *viewer : Game.Player;
     const int n = Divisions();
     const float clock = Game.IntroClock;
     const float fade = Game.FadeFactor;
@@ -241,7 +242,7 @@ void DrawArena(uint8_t bothInside) {
         const int level = static_cast<int>(Game.PulseLevel / 255.0f * 200.0f * fade);
         SetGreenOrRed(bothInside != 0, level);
         float warmth[ArenaTableSize + 1];
-        if (bothInside != 0 && Settings.Hints && WarnOfBarrier(n, warmth)) {
+        if (bothInside != 0 && Settings.Hints && WarnOfBarrier(n, warmth, own)) {
             DrawWall(n, 0.9f, warmth, level);
             // The glow squares take the wall's own colour, as without the warning.
             SetGreenOrRed(true, level);
@@ -250,7 +251,7 @@ void DrawArena(uint8_t bothInside) {
         }
     }
 
-    DrawGlowSquares();
+    DrawGlowSquares(own);
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);

@@ -107,8 +107,7 @@ void BottomLines(const View& view, const std::vector<std::string>& lines, float 
 
 // "ROUND 2" in the top left corner and the points in the top right one: above the horizon of both
 // cameras, where no vehicle goes.
-void DrawCornerTexts(const View& view, float em) {
-    const HudScore score = HudScoreTexts(Game);
+void DrawCornerTexts(const View& view, float em, const HudScore& score) {
     const float margin = em * 0.6f;
     const float both = TextWidth(score.Round.c_str()) + TextWidth(score.Points.c_str()) + 2;
     em = std::min(em, (view.Width - 2 * margin) / both);
@@ -117,10 +116,14 @@ void DrawCornerTexts(const View& view, float em) {
     Text(view.Width - margin, baseline, em, PrintFaceOnRight, score.Points);
 }
 
-// A notched arrowhead in the Computer's colour at the edge of the view, pointing at its vehicle.
-void DrawOpponentArrow(const View& view, float em, int level) {
-    const OpponentArrow arrow = PlaceOpponentArrow(Game.Player, Game.Computer, Settings.FirstPerson, view.Width,
-                                                   view.Height, em * 0.5f, em * 2.4f);
+// A notched arrowhead in the other vehicle's colour (the Computer's red, or player 1's blue in
+// player 2's half) at the edge of the view, pointing at that vehicle.
+void DrawOpponentArrow(const View& view, float em, int level, int player = 0) {
+    const bool second = player == 1;
+    const OpponentArrow arrow =
+        PlaceOpponentArrow(second ? Game.Computer : Game.Player, second ? Game.Player : Game.Computer,
+                           second ? Settings.FirstPerson2 : Settings.FirstPerson, view.Width, view.Height, em * 0.5f,
+                           em * 2.4f);
     if (!arrow.Shown) return;
     const float length = em * 1.5f, half = em * 0.75f;
     glLoadIdentity();
@@ -128,6 +131,7 @@ void DrawOpponentArrow(const View& view, float em, int level) {
     glRotatef(arrow.Angle, 0, 0, 1);
     // On the guest's machine the other vehicle is the blue one.
     if (MatchNames.Guest) glColor4ub(0, 0, static_cast<GLubyte>(level), 255);
+    else if (second) glColor4ub(0, static_cast<GLubyte>(level / 2), static_cast<GLubyte>(level), 255);
     else glColor4ub(static_cast<GLubyte>(level), 0, 0, 255);
     glBegin(GL_TRIANGLES);
     glVertex2f(0, 0);
@@ -143,9 +147,9 @@ void DrawOpponentArrow(const View& view, float em, int level) {
 // corner texts' size or more, otherwise the controls above the goal; the pad's controls first when
 // one is connected.
 void DrawCountdownHints(const View& view, float em, bool pad) {
-    const std::vector<std::string> oneRow = CountdownHintLines(false, true);
+    const std::vector<std::string> oneRow = CountdownHintLines(Settings.Controls, false, true);
     const bool fits = Fitted(em, oneRow.back(), view.Width * 0.94f) >= em * 0.8f;
-    BottomLines(view, CountdownHintLines(pad, fits), em);
+    BottomLines(view, CountdownHintLines(Settings.Controls, pad, fits), em);
 }
 
 void DrawPlayLayer(bool padConnected) {
@@ -153,7 +157,7 @@ void DrawPlayLayer(bool padConnected) {
     const View view = BeginPixelLayer();
     const float em = HudTextSize(view.Height);
     Green(level);
-    DrawCornerTexts(view, em);
+    DrawCornerTexts(view, em, HudScoreTexts(Game));
     // The countdown runs once per run, from the first "Play": the vehicles are not drawn yet.
     if (Game.IntroClock <= 300) {
         DrawCountdownHints(view, em, padConnected);
@@ -161,6 +165,14 @@ void DrawPlayLayer(bool padConnected) {
         DrawOpponentArrow(view, em, level);
     }
     EndLayer();
+}
+
+// The countdown lines of one player's half: on one row where it reads at four fifths of the corner
+// texts' size or more, as in one-player play.
+void DrawTwoPlayerHints(const View& view, float em, int player, int pads) {
+    const std::vector<std::string> oneRow = TwoPlayerHintLines(player, pads, Settings.Controls, Settings.Controls2, true);
+    const bool fits = Fitted(em, oneRow.back(), view.Width * 0.94f) >= em * 0.8f;
+    BottomLines(view, TwoPlayerHintLines(player, pads, Settings.Controls, Settings.Controls2, fits), em);
 }
 
 void DrawDemoLayer() {
@@ -182,7 +194,7 @@ void DrawRoundScreenLayer() {
     Green(b2);
     Text(1, 16.15f, 1, PrintFaceOnLeft, MatchesLabel);
     Text(1, 15.15f, 1, PrintFaceOnLeft, RoundsLabel);
-    const ResultLines lines = RoundResultLines(Game.LastRound);
+    const ResultLines lines = Game.TwoPlayers ? TwoPlayerResultLines(Game.LastRound) : RoundResultLines(Game.LastRound);
     Green(b);
     if (!lines.Round.empty()) Text(10, 12.5f, Fitted(0.8f, lines.Round, 18), PrintFaceOnCentred, lines.Round);
     if (!lines.Match.empty()) Text(10, 11, Fitted(0.8f, lines.Match, 18), PrintFaceOnCentred, lines.Match);
@@ -192,13 +204,28 @@ void DrawRoundScreenLayer() {
 
 }  // namespace
 
+void DrawPlayerLayer(int player, int pads) {
+    if (!Settings.Hints) return;
+    const int level = Level(Game.FadeFactor * 255);
+    const View view = BeginPixelLayer();
+    const float em = HudTextSize(view.Height);
+    Green(level);
+    DrawCornerTexts(view, em, TwoPlayerScoreTexts(Game, player));
+    if (Game.IntroClock <= 300) DrawTwoPlayerHints(view, em, player, pads);
+    else DrawOpponentArrow(view, em, level, player);
+    EndLayer();
+}
+
 void DrawHints(bool padConnected) {
     if (!Settings.Hints) return;
     switch (Game.GameState) {
         case RoundScreen: DrawRoundScreenLayer(); break;
         case Playing:
         case EnteringPlay:
-        case LeavingPlay: DrawPlayLayer(padConnected); break;
+        case LeavingPlay:
+            // Each half of the two-player screen has its own, drawn with the half (DrawPlayerLayer).
+            if (!Game.TwoPlayers) DrawPlayLayer(padConnected);
+            break;
         case DemoPlayback:
         case EnteringDemo:
         case LeavingDemo: DrawDemoLayer(); break;

@@ -4,10 +4,13 @@
 // The rules (hud_rules.cpp) use no GL, so that the unit tests can take them alone; hud.cpp draws.
 #pragma once
 
+struct ControlSettings;  // shell/bindings.h
+
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "shell/bindings.h"
 
 // ---- Rules (hud_rules.cpp)
 
@@ -32,6 +35,10 @@ struct HudScore {
 };
 HudScore HudScoreTexts(const GameRecord& game);
 
+// The same for one half of the two-player screen, from that player's side (0: player 1, 1: player
+// 2): "ROUND 2" and the player's own points first, "Player 2: 1  Player 1: 0".
+HudScore TwoPlayerScoreTexts(const GameRecord& game, int player);
+
 // The round screen's added lines for the last round: who won it, and who won the match when it was
 // decided. Empty when there is nothing to tell.
 struct ResultLines {
@@ -39,14 +46,29 @@ struct ResultLines {
 };
 ResultLines RoundResultLines(const RoundOutcome& result);
 
+// The same when two played: "Player 2 wins the round", "Player 1 wins the match, 2 rounds to 1";
+// both outside and the drawn match as in one-player play.
+ResultLines TwoPlayerResultLines(const RoundOutcome& result);
+
+// The round screen's column heads: "Player" and "Computer", or "Player 1" and "Player 2".
+extern const char* const RoundScreenHeads[2][2];
+
 // The row labels of the round screen: the matches won, then the rounds won in this match.
 extern const char* const MatchesLabel;
 extern const char* const RoundsLabel;
 
 // The how-to-play lines of the first countdown, top to bottom: the pad's controls when a pad is
 // connected, then the mouse's controls and the goal, on one row or, where that row would be too
-// small to read, on two.
-std::vector<std::string> CountdownHintLines(bool pad, bool oneRow);
+// small to read, on two. The controls named are those bound now.
+std::vector<std::string> CountdownHintLines(const ControlSettings& controls, bool pad, bool oneRow);
+
+// The how-to-play lines of the first two-player countdown in one player's half (0: player 1, 1:
+// player 2): who has what, then the goal; oneRow as above. Player 1 has the mouse with first (their
+// [Controls]), and the second pad when there are two (pads: how many are connected); player 2 the
+// first pad, or without one the keys of second (their [Controls2]), named as the settings file
+// names them.
+std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlSettings& first,
+                                            const ControlSettings& second, bool oneRow);
 
 // The line under the attract demo.
 extern const char* const DemoHint;
@@ -94,9 +116,30 @@ float GameStepsPerSecond(float stepInterval);
 // The height in pixels of one em of the corner texts and the hints in a view this many pixels high.
 float HudTextSize(int height);
 
+// A rectangle of the window in pixels from its bottom-left corner, as a GL viewport.
+struct ViewRect {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// The two-player screen: player 1's view, player 2's, and the thin divider between them. Halving
+// the screen either way changes its proportions by a factor of 2, so the split keeps each view's
+// proportions nearer the 4:3 the game was made for: side by side when 3 x width > 4 x height
+// (wider than 4:3), otherwise one above the other. Player 2 is on the right or at the bottom.
+struct SplitScreen {
+    bool SideBySide = false;
+    ViewRect Views[2];
+    ViewRect Divider;
+};
+SplitScreen SplitScreenFor(int width, int height);
+
 // ---- Drawing (hud.cpp)
 
 // Draws the additions of the current GameState over what DrawScene has drawn, when Settings.Hints
 // is on, naming the pad's controls too when a pad is connected; leaves the matrices and the render
 // state as it found them. Called by DrawScene last, with Input.PadConnected.
 void DrawHints(bool padConnected);
+
+// The layer of one player's half of the two-player screen, drawn into the current viewport: the
+// round and the points from that player's side, the arrow to the other vehicle, the countdown's
+// lines for that player. Called by the play scene after drawing the half, when Settings.Hints is on.
+void DrawPlayerLayer(int player, int pads);

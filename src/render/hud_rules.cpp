@@ -4,16 +4,17 @@
 #include <cstdio>
 
 #include "render/hud.h"
+#include "shell/bindings.h"
 #include "shell/platform.h"
 
 const char* const MatchesLabel = "Matches";
 const char* const RoundsLabel = "Rounds";
 const char* const DemoHint = "Demo  -  press any key to leave";
 
+const char* const RoundScreenHeads[2][2] = {{"Player", "Computer"}, {"Player 1", "Player 2"}};
+
 namespace {
 
-const char* const MouseControls = "Mouse steers   Left button thrusts   Right button brakes";
-const char* const PadControls = "Pad: left stick steers   Right trigger or A thrusts   Left trigger or B brakes";
 const char* const Goal = "Push the computer into the barrier, but never touch it";
 const char* const NetworkGoal = "Push the other player into the barrier, but never touch it";
 
@@ -64,12 +65,122 @@ std::string RoundText(int round) {
     return text;
 }
 
+// The names of player 2's key bindings joined by "or", as the settings file names them; a key that
+// player 1 has too is player 1's.
+std::string KeysOf(const std::vector<Binding>& bindings, const ControlSettings& first) {
+    std::string text;
+    for (const Binding& binding : bindings) {
+        if (binding.Device != BindingDevice::Key || ActionBoundTo(first, binding) != PlayActionCount) continue;
+        const std::string name = BindingName(binding);
+        if (name.empty()) continue;
+        text += (text.empty() ? "" : " or ") + name;
+    }
+    return text;
+}
+
+std::string TwoPointsText(int own, int other, int player) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Player %d: %d  Player %d: %d", player + 1, own, 2 - player, other);
+    return text;
+}
+
 }  // namespace
 
 MatchView MatchNames;
 
 const char* OtherSideName() { return MatchNames.Network ? "The other player" : "Computer"; }
 const char* OtherSideSentenceName() { return MatchNames.Network ? "The other player" : "The computer"; }
+
+HudScore TwoPlayerScoreTexts(const GameRecord& game, int player) {
+    const HudScore one = HudScoreTexts(game);
+    const bool last = game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0;
+    const int p1 = last ? game.LastRound.PlayerPoints : game.PlayerPoints;
+    const int p2 = last ? game.LastRound.ComputerPoints : game.ComputerPoints;
+    return {one.Round, player == 0 ? TwoPointsText(p1, p2, 0) : TwoPointsText(p2, p1, 1)};
+}
+
+ResultLines TwoPlayerResultLines(const RoundOutcome& result) {
+    ResultLines lines;
+    if (result.RoundNumber <= 0) return lines;
+    if (result.PlayerScored && result.ComputerScored) lines.Round = "You both touched the barrier";
+    else if (result.PlayerScored) lines.Round = "Player 1 wins the round";
+    else if (result.ComputerScored) lines.Round = "Player 2 wins the round";
+
+    char text[96];
+    const int p = result.PlayerPoints, c = result.ComputerPoints;
+    switch (result.Match) {
+        case PlayerWinsMatch: std::snprintf(text, sizeof text, "Player 1 wins the match, %d rounds to %d", p, c); break;
+        case ComputerWinsMatch: std::snprintf(text, sizeof text, "Player 2 wins the match, %d rounds to %d", c, p); break;
+        case MatchDrawn: std::snprintf(text, sizeof text, "The match is drawn, %d rounds each", p); break;
+        default: text[0] = '\0'; break;
+    }
+    lines.Match = text;
+    return lines;
+}
+
+namespace {
+std::string ControlsLine(const ControlSettings& controls, bool pad);
+
+// A pad's line without its "Pad: ", for a line that says whose pad it is.
+std::string PadPart(const ControlSettings& controls) {
+    const std::string line = ControlsLine(controls, true);
+    const std::string prefix = "Pad: ";
+    return line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : line;
+}
+}  // namespace
+
+std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlSettings& first,
+                                            const ControlSettings& second, bool oneRow) {
+    std::vector<std::string> lines;
+    std::string goal;
+    if (player == 0) {
+        if (pads >= 2) lines.push_back("Player 1, second pad: " + PadPart(first));
+        lines.push_back("Player 1: " + ControlsLine(first, false));
+        goal = "Push player 2 into the barrier, but never touch it";
+    } else {
+        if (pads >= 1) {
+            lines.push_back("Player 2, pad: " + PadPart(second));
+        } else {
+            // Each part names the keys bound now; a part with no key of player 2's is left out.
+            const std::string left = KeysOf(second.Bound[SteerLeftAction], first);
+            const std::string right = KeysOf(second.Bound[SteerRightAction], first);
+            const std::string thrust = KeysOf(second.Bound[ThrustAction], first);
+            const std::string brake = KeysOf(second.Bound[BrakeAction], first);
+            std::string line = "Player 2:";
+            if (!left.empty() && !right.empty()) line += " " + left + " and " + right + " steer  ";
+            if (!thrust.empty()) line += " " + thrust + " thrusts  ";
+            if (!brake.empty()) line += " " + brake + " brakes  ";
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(line);
+        }
+        goal = "Push player 1 into the barrier, but never touch it";
+    }
+    if (oneRow) lines.back() += "   -   " + goal;
+    else lines.push_back(goal);
+    return lines;
+}
+
+SplitScreen SplitScreenFor(int width, int height) {
+    SplitScreen split;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // A divider that shows at any size without taking much of it: 2 pixels, 4 at 1080 lines.
+    const int divider = std::max(2, std::min(width, height) / 270);
+    split.SideBySide = 3LL * width > 4LL * height;
+    if (split.SideBySide) {
+        const int left = std::max(0, (width - divider) / 2);
+        split.Views[0] = {0, 0, left, height};
+        split.Divider = {left, 0, std::min(divider, width - left), height};
+        split.Views[1] = {left + split.Divider.Width, 0, width - left - split.Divider.Width, height};
+    } else {
+        const int top = std::max(0, (height - divider) / 2);
+        split.Views[0] = {0, height - top, width, top};
+        const int gap = std::min(divider, height - top);
+        split.Divider = {0, height - top - gap, width, gap};
+        split.Views[1] = {0, 0, width, height - top - gap};
+    }
+    return split;
+}
 
 HudScore HudScoreTexts(const GameRecord& game) {
     if (game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0) {
@@ -100,13 +211,68 @@ ResultLines RoundResultLines(const RoundOutcome& result) {
     return lines;
 }
 
-std::vector<std::string> CountdownHintLines(bool pad, bool oneRow) {
+namespace {
+
+// A binding as the hints name it: the mouse's buttons and the triggers in words, a key by its name,
+// a pad button by its letter or name.
+std::string HintName(const Binding& binding) {
+    if (binding.Device == BindingDevice::Mouse) {
+        if (binding.Code == VK_LBUTTON) return "Left button";
+        if (binding.Code == VK_RBUTTON) return "Right button";
+        return "Middle button";
+    }
+    if (binding.Device == BindingDevice::Pad) {
+        if (binding.Code == PadRightTrigger) return "Right trigger";
+        if (binding.Code == PadLeftTrigger) return "Left trigger";
+    }
+    const std::string name = BindingName(binding);
+    return binding.Device == BindingDevice::Pad && name.size() > 4 ? name.substr(4) : name;
+}
+
+// The bindings of one kind (the pad's, or the keyboard's and mouse's) named and joined by " or ";
+// the triggers before the pad's buttons, as a pad is held.
+std::string NamesOfKind(const std::vector<Binding>& bound, bool pad) {
+    std::vector<std::string> names;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Binding& binding : bound) {
+            if ((binding.Device == BindingDevice::Pad) != pad) continue;
+            const bool trigger = binding.Code == PadRightTrigger || binding.Code == PadLeftTrigger;
+            if (pad && trigger != (pass == 0)) continue;
+            if (!pad && pass == 1) continue;
+            names.push_back(HintName(binding));
+        }
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : " or ") + name;
+    return text;
+}
+
+// "Mouse steers   Left button thrusts   Right button brakes" with the default bindings, or the
+// pad's line: each part names what is bound now, and a part with nothing bound is left out.
+std::string ControlsLine(const ControlSettings& controls, bool pad) {
+    std::string line = pad ? "Pad: left stick steers" : "Mouse steers";
+    const std::string left = NamesOfKind(controls.Bound[SteerLeftAction], pad);
+    const std::string right = NamesOfKind(controls.Bound[SteerRightAction], pad);
+    const ControlSettings defaults;
+    const bool defaultSteering = controls.Bound[SteerLeftAction] == defaults.Bound[SteerLeftAction] &&
+                                 controls.Bound[SteerRightAction] == defaults.Bound[SteerRightAction];
+    if (!defaultSteering && !left.empty() && !right.empty()) line += "   " + left + " / " + right + " steer";
+    const std::string thrust = NamesOfKind(controls.Bound[ThrustAction], pad);
+    const std::string brake = NamesOfKind(controls.Bound[BrakeAction], pad);
+    if (!thrust.empty()) line += "   " + thrust + " thrusts";
+    if (!brake.empty()) line += "   " + brake + " brakes";
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> CountdownHintLines(const ControlSettings& controls, bool pad, bool oneRow) {
     std::vector<std::string> lines;
-    if (pad) lines.push_back(PadControls);
+    if (pad) lines.push_back(ControlsLine(controls, true));
+    const std::string mouse = ControlsLine(controls, false);
     if (oneRow) {
-        lines.push_back(std::string(MouseControls) + "   -   " + (MatchNames.Network ? NetworkGoal : Goal));
+        lines.push_back(mouse + "   -   " + (MatchNames.Network ? NetworkGoal : Goal));
     } else {
-        lines.push_back(MouseControls);
+        lines.push_back(mouse);
         lines.push_back(MatchNames.Network ? NetworkGoal : Goal);
     }
     return lines;

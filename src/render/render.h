@@ -16,8 +16,12 @@ extern ArenaEntry ArenaTable[ArenaTableSize];
 // Fills entries 0..n-1 from GridSize and GridDivisions. Called once by the start-up loading.
 void BuildArenaTable();
 
-// Grid, rim, barrier and glow squares; bothInside non-zero draws green, 0 red.
-void DrawArena(uint8_t bothInside);
+struct Vehicle;  // game.h
+
+// Grid, rim, barrier and glow squares; bothInside non-zero draws green, 0 red. The barrier warms
+// where the viewer's vehicle (the Player's when none is given) nears it, and the glow squares lie
+// under it.
+void DrawArena(uint8_t bothInside, const Vehicle* viewer = nullptr);
 
 // What the round screen shows for a count at a page brightness: trunc(count x (1/255) x brightness).
 int ShownCount(int count, float brightness);

@@ -3,8 +3,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "display/font.h"
 #include "display/textures.h"
@@ -108,12 +111,12 @@ void DrawRoundScreen(int b) {
         std::snprintf(text, sizeof text, "ROUND %d", Game.RoundNumber);
         PrintAt(10, 18, PrintFaceOnCentred, text);
     }
-    PrintAt(9.5f, 17, PrintFaceOnRight, MatchNames.Network ? "You" : "Player");
+    PrintAt(9.5f, 17, PrintFaceOnRight, MatchNames.Network ? "You" : RoundScreenHeads[Game.TwoPlayers ? 1 : 0][0]);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerMatches, brightness));
     PrintAt(9.5f, 16, PrintFaceOnRight, text);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerPoints, brightness));
     PrintAt(9.5f, 15, PrintFaceOnRight, text);
-    PrintAt(10.5f, 17, PrintFaceOnLeft, OtherSideName());
+    PrintAt(10.5f, 17, PrintFaceOnLeft, MatchNames.Network ? OtherSideName() : RoundScreenHeads[Game.TwoPlayers ? 1 : 0][1]);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerMatches, brightness));
     PrintAt(10.5f, 16, PrintFaceOnLeft, text);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerPoints, brightness));
@@ -128,6 +131,8 @@ void MenuLine(int index, float y, const char* text, int b, int b2) {
     PrintAt(10, y, PrintFaceOnCentred, text);
 }
 
+constexpr float MainMenuTop = 12;
+
 void DrawMainMenu(int b, int b2) {
     SetPageViewport();
     PageProjection();
@@ -136,10 +141,9 @@ void DrawMainMenu(int b, int b2) {
     PageQuad(0.0f, 0.3f);
     TextProjection();
     BindTexture(0);
-    MenuLine(0, 10, "Play", b, b2);
-    MenuLine(1, 8, "Options", b, b2);
-    MenuLine(2, 6, "Network", b, b2);
-    MenuLine(3, 4, "Exit", b, b2);
+    // The design's rows keep their order and spacing, "Exit" last; rows of our own go before it. Six
+    // rows two apart start from 12 so that "Exit" keeps its place at 2, clear of the screen's edge.
+    for (int row = 0; row < MainMenuRows; ++row) MenuLine(row, MainMenuTop - 2.0f * row, MainMenuTexts[row], b, b2);
     ResizeView(ViewWidth, ViewHeight);
 }
 
@@ -174,6 +178,33 @@ void DrawNetworkPage(int b, int b2) {
     ResizeView(ViewWidth, ViewHeight);
 }
 
+// "More options": both players' rows, so at less than half the options page's size and spacing,
+// with the line under them that tells what a capture waits for or what it did.
+constexpr float MoreOptionsTop = 18.6f, MoreOptionsSpacing = 0.8f, MoreOptionsScale = 0.45f;
+
+void MoreOptionsLine(float y, const std::string& text, int level) {
+    Green(level);
+    glLoadIdentity();
+    glTranslatef(10, y, 0);
+    glScalef(MoreOptionsScale, MoreOptionsScale, MoreOptionsScale);
+    PrintFaceOnCentred(text.c_str());
+}
+
+void DrawMoreOptions(int b, int b2) {
+    SetPageViewport();
+    TextProjection();
+    BindTexture(0);
+    const std::vector<MoreOptionRow> rows = MoreOptionRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool selected = static_cast<int>(i) == Game.MenuItem || rows[i].Kind == HeadingRow;
+        MoreOptionsLine(MoreOptionsTop - static_cast<float>(i) * MoreOptionsSpacing, MoreOptionText(rows[i]),
+                        selected ? b : b2);
+    }
+    const std::string& status = MoreOptionsStatus();
+    if (!status.empty())
+        MoreOptionsLine(MoreOptionsTop - static_cast<float>(rows.size() + 0.6) * MoreOptionsSpacing, status, b);
+}
+
 // Each number starts 2.5 units in front of the eye and moves one unit further away per tick.
 void DrawCountdown() {
     glPushMatrix();
@@ -198,14 +229,14 @@ void DemoCamera() {
     glRotatef(static_cast<float>(Game.DemoLine * (1.0 / 24)), 0, 1, 0);
 }
 
-void PlayCamera(float ox, float oz) {
-    const Vehicle& player = Game.Player;
+// The play camera of the vehicle the view belongs to (the Player's in one-player play).
+void PlayCamera(float ox, float oz, const Vehicle& player, bool firstPerson) {
     if (Game.IntroClock <= 300) {
         LookAhead();
         glTranslatef(0, 0, -Settings.GridSize);
         glRotatef(Game.CameraPitch, 1, 0, 0);
         glRotatef(Game.CameraYaw, 0, 1, 0);
-    } else if (!Settings.FirstPerson) {
+    } else if (!firstPerson) {
         // 20 units back along a line of sight that aims 11.3 degrees down along the heading.
         glTranslatef(0, 0, -20);
         gluLookAt(player.X + ox, 0.201, player.Z + oz, player.X, 0.2, player.Z, 0, 1, 0);
@@ -216,13 +247,16 @@ void PlayCamera(float ox, float oz) {
     }
 }
 
-void DrawVehicles() {
+// Both vehicles; the one whose view this is (viewer 0: the Player, 1: the Computer) only by its
+// hover rings in first person.
+void DrawVehicles(int viewer, bool firstPerson) {
     const bool drawn = Game.IntroClock > 300;
     glPushMatrix();
     glTranslatef(Game.Player.X, 0.1f, Game.Player.Z);
     if (drawn) {
         glRotatef(90 - Game.Player.Heading, 0, 1, 0);
-        if (Settings.FirstPerson) DrawHoverRings();
+        // On the guest's machine its own vehicle, drawn here, is the red one.
+        if (firstPerson && viewer == 0) DrawHoverRings();
         else DrawVehicle(MatchNames.Guest ? 1 : 0);
     }
     glPopMatrix();
@@ -231,30 +265,82 @@ void DrawVehicles() {
     glTranslatef(Game.Computer.X, 0.1f, Game.Computer.Z);
     if (drawn) {
         glRotatef(90 - Game.Computer.Heading, 0, 1, 0);
-        DrawVehicle(MatchNames.Guest ? 0 : 1);
+        if (firstPerson && viewer == 1) DrawHoverRings();
+        else DrawVehicle(MatchNames.Guest ? 0 : 1);
     }
     glPopMatrix();
 }
 
+// A point just behind a vehicle, against its heading, for the chase camera.
+void ChaseOffset(const Vehicle& vehicle, float& ox, float& oz) {
+    double heading = vehicle.Heading * HalfTurn / 180.0;
+    ox = static_cast<float>(-0.005 * std::cos(heading));
+    oz = static_cast<float>(-0.005 * std::sin(heading));
+}
+
+bool BothInside() {
+    return !VehicleOutside(Game.Player.X, Game.Player.Z, Game.Computer.X, Game.Computer.Z, 1.5f, Settings.GridSize);
+}
+
+// The 45-degree perspective of a view of its own proportions, as ResizeView gives the whole one.
+void ViewPerspective(const ViewRect& view) {
+    glViewport(view.X, view.Y, view.Width, view.Height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(view.Width) / std::max(1, view.Height), 0.1f, 10000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// The two-player scene: each player's half from their own vehicle with their own camera, then
+// that half's layer, and the divider between the halves.
+void DrawSplitPlayScene() {
+    const SplitScreen split = SplitScreenFor(ViewWidth, ViewHeight);
+    const uint8_t inside = BothInside() ? 1 : 0;
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    for (int player = 0; player < 2; ++player) {
+        const Vehicle& own = player == 0 ? Game.Player : Game.Computer;
+        const bool firstPerson = player == 0 ? Settings.FirstPerson : Settings.FirstPerson2;
+        ViewPerspective(split.Views[player]);
+        glColor4fv(colour);
+        DrawCountdown();
+        float ox = 0, oz = 0;
+        if (!firstPerson) ChaseOffset(own, ox, oz);
+        PlayCamera(ox, oz, own, firstPerson);
+        DrawVehicles(player, firstPerson);
+        DrawArena(inside, &own);
+        DrawPlayerLayer(player, PadsAttached());
+    }
+    // The divider: a thin line in the arena's green at the scene's brightness.
+    const ViewRect& gap = split.Divider;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(gap.X, gap.Y, gap.Width, gap.Height);
+    const GLubyte level = static_cast<GLubyte>(std::min(255, std::max(0, static_cast<int>(Game.FadeFactor * 160))));
+    glClearColor(0, level / 255.0f, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    glDisable(GL_SCISSOR_TEST);
+    ResizeView(ViewWidth, ViewHeight);
+}
+
 void DrawPlayScene(bool demo) {
+    if (!demo && Game.TwoPlayers) {
+        DrawSplitPlayScene();
+        return;
+    }
     ResizeView(ViewWidth, ViewHeight);
     DrawCountdown();
 
     // A point just behind the Player, against its heading, for the chase camera.
     float ox = 0, oz = 0;
-    if (!Settings.FirstPerson) {
-        double heading = Game.Player.Heading * HalfTurn / 180.0;
-        ox = static_cast<float>(-0.005 * std::cos(heading));
-        oz = static_cast<float>(-0.005 * std::sin(heading));
-    }
+    if (!Settings.FirstPerson) ChaseOffset(Game.Player, ox, oz);
     if (demo) DemoCamera();
-    else PlayCamera(ox, oz);
+    else PlayCamera(ox, oz, Game.Player, Settings.FirstPerson);
 
-    DrawVehicles();
+    DrawVehicles(0, Settings.FirstPerson);
 
-    bool outside = VehicleOutside(Game.Player.X, Game.Player.Z, Game.Computer.X, Game.Computer.Z, 1.5f,
-                                  Settings.GridSize);
-    DrawArena(outside ? 0 : 1);
+    DrawArena(BothInside() ? 1 : 0);
 }
 
 }  // namespace
@@ -296,6 +382,7 @@ bool DrawScene() {
         case MainMenu:
         case MenuFadeOut: DrawMainMenu(b, b2); break;
         case OptionsScreen: DrawOptions(b, b2); break;
+        case MoreOptionsScreen: DrawMoreOptions(b, b2); break;
         case NetworkPage: DrawNetworkPage(b, b2); break;
         case Playing:
         case LeavingPlay:

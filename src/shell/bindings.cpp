@@ -10,6 +10,7 @@ const char* const PlayActionKeys[PlayActionCount] = {"LEFT", "RIGHT", "THRUST", 
 namespace {
 
 constexpr const char* ControlsSection = "Controls";
+constexpr const char* SecondControlsSection = "Controls2";
 
 // The names after "Pad ", in PadControl order.
 constexpr const char* PadControlNames[PadControlCount] = {
@@ -68,6 +69,21 @@ bool operator!=(const Binding& a, const Binding& b) { return !(a == b); }
 ControlSettings::ControlSettings() {
     for (int action = 0; action < PlayActionCount; ++action)
         Bound[action] = DefaultBindings(static_cast<PlayAction>(action));
+}
+
+ControlSettings SecondPlayerControls() {
+    ControlSettings controls;
+    const int keys[PlayActionCount] = {'A', 'D', 'W', 'S'};
+    for (int action = 0; action < PlayActionCount; ++action) {
+        std::vector<Binding>& bound = controls.Bound[action];
+        // Player 1's keys and mouse buttons give way to player 2's keys; the pad's stay.
+        std::vector<Binding> pads;
+        for (const Binding& binding : bound)
+            if (binding.Device == BindingDevice::Pad) pads.push_back(binding);
+        bound = {{BindingDevice::Key, keys[action]}};
+        bound.insert(bound.end(), pads.begin(), pads.end());
+    }
+    return controls;
 }
 
 std::vector<Binding> DefaultBindings(PlayAction action) {
@@ -172,16 +188,18 @@ int ActionBoundTo(const ControlSettings& controls, const Binding& binding, int e
     return PlayActionCount;
 }
 
-void ReadControlSettings(const std::string& profileText, ControlSettings& controls) {
+namespace {
+
+void ReadControlSection(const std::string& profileText, const char* section, const ControlSettings& defaults,
+                        ControlSettings& controls) {
     const char* const numberKeys[] = {"MOUSE", "INVERT", "PADRATE", "DEADZONE"};
     std::vector<std::pair<std::string, std::string>> keys;
-    for (const char* key : PlayActionKeys) keys.push_back({ControlsSection, key});
-    for (const char* key : numberKeys) keys.push_back({ControlsSection, key});
+    for (const char* key : PlayActionKeys) keys.push_back({section, key});
+    for (const char* key : numberKeys) keys.push_back({section, key});
     std::vector<std::string> values;
     std::vector<bool> found;
     FindProfileValues(profileText, keys, values, found);
 
-    const ControlSettings defaults;
     for (int action = 0; action < PlayActionCount; ++action) {
         controls.Bound[action] = defaults.Bound[action];
         if (found[action]) ParseBindingList(values[action], controls.Bound[action]);
@@ -206,13 +224,63 @@ void ReadControlSettings(const std::string& profileText, ControlSettings& contro
                             : defaults.DeadZone;
 }
 
-std::vector<ProfileEntry> ControlSettingEntries(const ControlSettings& controls) {
+}  // namespace
+
+void ReadControlSettings(const std::string& profileText, ControlSettings& controls) {
+    ReadControlSection(profileText, ControlsSection, ControlSettings(), controls);
+}
+
+void ReadSecondPlayerControls(const std::string& profileText, ControlSettings& controls) {
+    ReadControlSection(profileText, SecondControlsSection, SecondPlayerControls(), controls);
+}
+
+namespace {
+
+std::vector<ProfileEntry> SectionEntries(const ControlSettings& controls, const char* section) {
     std::vector<ProfileEntry> entries;
     for (int action = 0; action < PlayActionCount; ++action)
-        entries.push_back({ControlsSection, PlayActionKeys[action], BindingListText(controls.Bound[action])});
-    entries.push_back({ControlsSection, "MOUSE", FormatSensitivity(controls.MouseSensitivity)});
-    entries.push_back({ControlsSection, "INVERT", controls.InvertMouse ? "1" : "0"});
-    entries.push_back({ControlsSection, "PADRATE", std::to_string(controls.PadRate)});
-    entries.push_back({ControlsSection, "DEADZONE", std::to_string(controls.DeadZone)});
+        entries.push_back({section, PlayActionKeys[action], BindingListText(controls.Bound[action])});
+    entries.push_back({section, "MOUSE", FormatSensitivity(controls.MouseSensitivity)});
+    entries.push_back({section, "INVERT", controls.InvertMouse ? "1" : "0"});
+    entries.push_back({section, "PADRATE", std::to_string(controls.PadRate)});
+    entries.push_back({section, "DEADZONE", std::to_string(controls.DeadZone)});
     return entries;
+}
+
+}  // namespace
+
+std::vector<ProfileEntry> ControlSettingEntries(const ControlSettings& controls) {
+    return SectionEntries(controls, ControlsSection);
+}
+
+std::vector<ProfileEntry> SecondPlayerControlEntries(const ControlSettings& controls) {
+    return SectionEntries(controls, SecondControlsSection);
+}
+
+const char* const PlayActionNames[PlayActionCount] = {"Steer left", "Steer right", "Thrust", "Brake"};
+
+namespace {
+
+bool PadKind(const Binding& binding) { return binding.Device == BindingDevice::Pad; }
+
+}  // namespace
+
+BindResult BindControl(ControlSettings& controls, PlayAction action, const Binding& binding, int& other) {
+    other = PlayActionCount;
+    if (binding.Device == BindingDevice::None || BindingName(binding).empty()) return BindResult::NotBindable;
+    std::vector<Binding>& list = controls.Bound[action];
+    for (const Binding& held : list)
+        if (held == binding) return BindResult::AlreadyThere;
+    other = ActionBoundTo(controls, binding, action);
+    if (other != PlayActionCount) return BindResult::TakenElsewhere;
+    // First of its kind: before every binding of the same kind, the other kind's left in place.
+    auto first = list.begin();
+    while (first != list.end() && PadKind(*first) != PadKind(binding)) ++first;
+    list.insert(first, binding);
+    int kept = 0;
+    for (auto it = list.begin(); it != list.end();) {
+        if (PadKind(*it) == PadKind(binding) && ++kept > MaxBindingsPerDevice) it = list.erase(it);
+        else ++it;
+    }
+    return BindResult::Bound;
 }

@@ -73,6 +73,10 @@ struct ControlSettings {
     ControlSettings();  // the defaults, with DefaultBindings
 };
 
+// Player 2's defaults ([Controls2]), which do not clash with player 1's: the pad's as player 1's,
+// and on the keyboard LEFT: A, RIGHT: D, THRUST: W, BRAKE: S.
+ControlSettings SecondPlayerControls();
+
 // The bindings an action has by default: the design's keys and buttons, and the pad's. LEFT: Left,
 // Pad DpadLeft; RIGHT: Right, Pad DpadRight; THRUST: Mouse Left, Pad A, Pad RightTrigger; BRAKE: Mouse
 // Right, Pad B, Pad LeftTrigger.
@@ -102,6 +106,33 @@ int ActionBoundTo(const ControlSettings& controls, const Binding& binding, int e
 // its limits, takes its default. Called by ReadSettings with the text it read.
 void ReadControlSettings(const std::string& profileText, ControlSettings& controls);
 
+// The same for player 2's section [Controls2], with SecondPlayerControls as the defaults.
+void ReadSecondPlayerControls(const std::string& profileText, ControlSettings& controls);
+
 // The [Controls] keys to write, in order LEFT, RIGHT, THRUST, BRAKE, MOUSE, INVERT, PADRATE, DEADZONE.
 // For the "More options" page, which writes them through the settings writer.
 std::vector<ProfileEntry> ControlSettingEntries(const ControlSettings& controls);
+
+// The same keys of player 2's section, [Controls2].
+std::vector<ProfileEntry> SecondPlayerControlEntries(const ControlSettings& controls);
+
+// ---- Changing the table: the "More options" page.
+
+// An action keeps at most this many bindings of the keyboard and mouse, and as many of the pad.
+constexpr int MaxBindingsPerDevice = 2;
+
+// What became of a binding given to an action.
+enum class BindResult : int {
+    Bound = 0,       // it is now the action's first of its kind; the oldest beyond the limit went
+    AlreadyThere,    // the action had it already: nothing changed
+    TakenElsewhere,  // another action has it (named by other): refused, nothing changed
+    NotBindable,     // no binding (a key code no key has)
+};
+
+// Gives the binding to the action, first of its kind (keyboard and mouse, or pad); with more than
+// MaxBindingsPerDevice of that kind the oldest goes. A binding of another action is refused rather
+// than taken from it, so that no action is ever left without its controls; other names it.
+BindResult BindControl(ControlSettings& controls, PlayAction action, const Binding& binding, int& other);
+
+// The action's name on the page: "Steer left", "Steer right", "Thrust", "Brake".
+extern const char* const PlayActionNames[PlayActionCount];

@@ -57,29 +57,40 @@ void Release(PlayerInput& player, int action, int screen) {
 }
 
 // Deflection of a stick axis beyond the dead zone, -1..1.
-double Deflection(int value) {
-    const double deadZone = 32767.0 * Settings.Controls.DeadZone / 100.0;
+double Deflection(int value, const ControlSettings& controls) {
+    const double deadZone = 32767.0 * controls.DeadZone / 100.0;
     const double magnitude = std::abs(static_cast<double>(value));
     if (magnitude <= deadZone) return 0;
     const double share = std::min(1.0, (magnitude - deadZone) / (32767.0 - deadZone));
     return value < 0 ? -share : share;
 }
 
-// Degrees a second the sticks turn now: all pads together, as two mice would, up to the full rate.
-double StickRate() {
+// The player's table: player 2's only while two play.
+const ControlSettings& ControlsOf(int player) { return player == 1 ? Settings.Controls2 : Settings.Controls; }
+
+// Degrees a second the player's sticks turn now: all their pads together, as two mice would, up to
+// the full rate.
+double StickRate(int player) {
     double deflection = 0;
-    for (const PadInput& pad : Layer().Pads) deflection += Deflection(pad.Axis[PadLeftX]);
+    const std::vector<PadInput>& pads = Layer().Pads;
+    for (size_t i = 0; i < pads.size(); ++i)
+        if (PadOwner(i) == player) deflection += Deflection(pads[i].Axis[PadLeftX], ControlsOf(player));
     deflection = std::max(-1.0, std::min(1.0, deflection));
-    return deflection * Settings.Controls.PadRate;
+    return deflection * ControlsOf(player).PadRate;
 }
 
 // Brings the sticks' turn up to now at the rate they have had since the last time. Runs before any
 // stick changes, so every stretch of time turns at the rate it had.
-void AdvanceStick(PlayerInput& player) {
+void AdvanceStick(int index) {
+    PlayerInput& player = Layer().Players[index];
     const int64_t now = InputMicroseconds();
     if (player.StickTime >= 0 && now > player.StickTime)
-        player.StickAccrued += StickRate() * static_cast<double>(now - player.StickTime) / 1e6;
+        player.StickAccrued += StickRate(index) * static_cast<double>(now - player.StickTime) / 1e6;
     player.StickTime = now;
+}
+
+void AdvanceSticks() {
+    for (int player = 0; player < HumanPlayers; ++player) AdvanceStick(player);
 }
 
 PadInput* FindPad(int id) {
@@ -158,17 +169,22 @@ bool MouseButtonDown(int code) {
     }
 }
 
-bool BindingHeld(const Binding& binding) {
+bool BindingHeld(const Binding& binding, int player) {
     switch (binding.Device) {
     case BindingDevice::Key:
+        // The keyboard is player 1's first: a key both tables have (player 1 rebound to W, say)
+        // moves player 1's vehicle only.
+        if (player == 1 && ActionBoundTo(Settings.Controls, binding) != PlayActionCount) return false;
         return binding.Code > 0 && binding.Code < 256 && (AsyncKeyDown(binding.Code) || Input.KeyTable[binding.Code]);
     case BindingDevice::Mouse:
         return AsyncKeyDown(binding.Code) || MouseButtonDown(binding.Code);
-    case BindingDevice::Pad:
+    case BindingDevice::Pad: {
         if (binding.Code < 0 || binding.Code >= PadControlCount) return false;
-        for (const PadInput& pad : Layer().Pads)
-            if (pad.Held[binding.Code]) return true;
+        const std::vector<PadInput>& pads = Layer().Pads;
+        for (size_t i = 0; i < pads.size(); ++i)
+            if (PadOwner(i) == player && pads[i].Held[binding.Code]) return true;
         return false;
+    }
     default:
         return false;
     }
@@ -198,6 +214,42 @@ int ScreenOf(int gameState) {
     }
 }
 
+namespace {
+
+// The turn, the steering keys, thrust and brake of one player's command, from the mouse travel kept
+// in MouseCarry (player 1's) and the sticks' turn accrued.
+void BuildPlayCommand(int index) {
+    PlayerInput& player = Layer().Players[index];
+    PlayerCommand& command = player.Command;
+    double mouse = index == 0 ? player.MouseCarry : 0;
+    double stick = (player.TurnTaken ? player.StickCarry : 0) + player.StickAccrued;
+    player.StickAccrued = 0;
+    command.Turn = TakeWhole(mouse, MousePixelsPerDegree) + TakeWhole(stick, 1);
+    player.MouseCarry = mouse;
+    player.StickCarry = stick;
+    player.TurnTaken = false;
+
+    command.SteerLeft = ActionHeld(SteerLeftAction, index);
+    command.SteerRight = ActionHeld(SteerRightAction, index);
+    command.Thrust = ActionHeld(ThrustAction, index);
+    command.Brake = ActionHeld(BrakeAction, index);
+}
+
+}  // namespace
+
+int PadOwner(size_t padIndex) {
+    if (!Game.TwoPlayers) return 0;
+    return padIndex == 0 ? 1 : 0;
+}
+
+int PadOwnerOf(int id) {
+    if (!Game.TwoPlayers) return 0;
+    const std::vector<PadInput>& pads = Layer().Pads;
+    for (size_t i = 0; i < pads.size(); ++i)
+        if (pads[i].Id == id) return PadOwner(i);
+    return -1;
+}
+
 void BuildCommands() {
     CommandState& layer = Layer();
     const int screen = ScreenOf(Game.GameState);
@@ -207,6 +259,7 @@ void BuildCommands() {
 
     PlayerCommand& command = player.Command;
     command = PlayerCommand();
+    Layer().Players[1].Command = PlayerCommand();
     // Taken as it was let go once a frame has seen it, or dropped with the screen it was given on.
     for (int action = 0; action < MenuActionCount; ++action) {
         if (player.UpPending[action] && !player.Unseen[action]) player.Given[action] = player.UpPending[action] = false;
@@ -218,22 +271,14 @@ void BuildCommands() {
     // Any is a moment, not a state.
     player.Given[MenuAny] = false;
 
+    // The mouse is player 1's alone.
     const ControlSettings& controls = Settings.Controls;
     const double pixels = (ReadCursorX() - 160) * static_cast<double>(controls.MouseSensitivity) *
                           (controls.InvertMouse ? -1.0 : 1.0);
     double mouse = (player.TurnTaken ? player.MouseCarry : 0) + pixels;
-    AdvanceStick(player);
-    double stick = (player.TurnTaken ? player.StickCarry : 0) + player.StickAccrued;
-    player.StickAccrued = 0;
-    command.Turn = TakeWhole(mouse, MousePixelsPerDegree) + TakeWhole(stick, 1);
     player.MouseCarry = mouse;
-    player.StickCarry = stick;
-    player.TurnTaken = false;
-
-    command.SteerLeft = ActionHeld(SteerLeftAction);
-    command.SteerRight = ActionHeld(SteerRightAction);
-    command.Thrust = ActionHeld(ThrustAction);
-    command.Brake = ActionHeld(BrakeAction);
+    AdvanceSticks();
+    for (int index = 0; index < HumanPlayers; ++index) BuildPlayCommand(index);
 }
 
 const PlayerCommand& CommandOf(int player) { return Layer().Players[player].Command; }
@@ -255,9 +300,10 @@ int TakeTurn(int player) {
     return input.Command.Turn;
 }
 
-bool ActionHeld(PlayAction action, int) {
-    for (const Binding& binding : Settings.Controls.Bound[action])
-        if (BindingHeld(binding)) return true;
+bool ActionHeld(PlayAction action, int player) {
+    if (player != 0 && !Game.TwoPlayers) return false;
+    for (const Binding& binding : ControlsOf(player).Bound[action])
+        if (BindingHeld(binding, player)) return true;
     return false;
 }
 
@@ -280,7 +326,7 @@ void NoteBindingPress(const Binding& binding) {
 
 void PadAttached(int id) {
     if (FindPad(id)) return;
-    AdvanceStick(Layer().Players[0]);
+    AdvanceSticks();
     PadInput pad;
     pad.Id = id;
     Layer().Pads.push_back(pad);
@@ -290,7 +336,7 @@ void PadAttached(int id) {
 void PadDetached(int id) {
     PadInput* pad = FindPad(id);
     if (!pad) return;
-    AdvanceStick(Layer().Players[0]);
+    AdvanceSticks();
     for (int control = 0; control < PadInputCount; ++control) SetControl(*pad, control, false);
     std::vector<PadInput>& pads = Layer().Pads;
     pads.erase(pads.begin() + (pad - pads.data()));
@@ -305,7 +351,7 @@ void PadButtonChanged(int id, PadControl control, bool down) {
 void PadAxisMoved(int id, PadAxis axis, int value) {
     PadInput* pad = FindPad(id);
     if (!pad || axis < 0 || axis >= PadAxisCount) return;
-    if (axis == PadLeftX) AdvanceStick(Layer().Players[0]);
+    if (axis == PadLeftX) AdvanceSticks();
     pad->Axis[axis] = value;
     switch (axis) {
     case PadTriggerLeft:
@@ -322,6 +368,8 @@ void PadAxisMoved(int id, PadAxis axis, int value) {
 }
 
 bool AnyPadAttached() { return !Layer().Pads.empty(); }
+
+int PadsAttached() { return static_cast<int>(Layer().Pads.size()); }
 
 void SetPressesAside(bool aside) { Layer().PressesAside = aside; }
 

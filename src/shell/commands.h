@@ -15,8 +15,12 @@
 // Start or Back, as B brakes there). Any is every press of a key, button or pad control.
 enum MenuAction : int { MenuUp = 0, MenuDown, MenuLeft, MenuRight, MenuChoose, MenuBack, MenuAny, MenuActionCount };
 
-// Every device steers the one player there is so far.
-constexpr int HumanPlayers = 1;
+// Player 1, and player 2 when two play on one machine (Game.TwoPlayers). In one-player play every
+// device is player 1's. With two players player 1 keeps the keyboard and the mouse through
+// [Controls], player 2 has the first pad and the keys of [Controls2], and every further pad is
+// player 1's (PadOwner). The pages and the round screen are everybody's: their actions are player
+// 1's command whichever device gave them.
+constexpr int HumanPlayers = 2;
 
 // One player's command for one frame.
 struct PlayerCommand {
@@ -81,6 +85,14 @@ struct CommandState {
     Binding CapturedBinding;
 };
 
+// The player whose command a pad feeds: the index is the pad's place among those attached, the
+// first plugged in first.
+int PadOwner(size_t padIndex);
+
+// The player whose command the pad with the platform's number id feeds: player 1 (0) for every pad
+// in one-player play; with two, -1 for a pad the layer does not know.
+int PadOwnerOf(int id);
+
 // The screen a state belongs to: play with its fades, a demo with its fades, or the state itself.
 int ScreenOf(int gameState);
 
@@ -102,10 +114,10 @@ bool TakeMenuAction(MenuAction action, int player = 0);
 // the play frame where the mouse steers.
 int TakeTurn(int player = 0);
 
-// True while a control bound to the action is held on any device: the keyboard's keys and the mouse's
-// buttons as the window messages and the platform report them, and the pads'. Read by the rules
-// (thrust, brake, the steering keys); the same as this frame's command, as devices change only
-// between frames.
+// True while a control bound to the action in the player's table ([Controls], or [Controls2] for
+// player 2 while two play) is held: the keyboard's keys and the mouse's buttons as the window
+// messages and the platform report them, and the player's pads'. Read by the rules (thrust, brake,
+// the steering keys); the same as this frame's command, as devices change only between frames.
 bool ActionHeld(PlayAction action, int player = 0);
 
 // ---- The devices' side: the window procedure and the platform's pads report here.
@@ -126,6 +138,9 @@ void PadAxisMoved(int id, PadAxis axis, int value);
 
 // True while at least one pad is attached.
 bool AnyPadAttached();
+
+// How many pads are attached.
+int PadsAttached();
 
 // While a question of the window's is up (aside), the pads' controls are followed, so that none
 // sticks, but press nothing on the game's screens: a control pressed meanwhile counts as pressed

@@ -183,9 +183,10 @@ bool GamepadConnected() { return !Gamepads.Pads.empty(); }
 
 int GamepadsOpen() { return static_cast<int>(Gamepads.Pads.size()); }
 
-void SignalImpact(ImpactKind kind) {
+void SignalImpact(ImpactKind kind, int player) {
     const RumbleKind& rumble = kind == BarrierTouch ? BarrierRumble : BumpRumble;
     // A pad without motors refuses; nothing else is to be done then.
     for (OpenPad& pad : Gamepads.Pads)
-        SDL_GameControllerRumble(pad.Controller, rumble.Low, rumble.High, rumble.Milliseconds);
+        if (player < 0 || PadOwnerOf(pad.Id) == player)
+            SDL_GameControllerRumble(pad.Controller, rumble.Low, rumble.High, rumble.Milliseconds);
 }

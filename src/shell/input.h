@@ -14,6 +14,8 @@ struct InputState {
     bool RightButtonDown = false;
     bool MiddleButtonDown = false;
     bool WindowActive = true;     // false while the window is minimised
+    bool WindowFocused = true;    // false while minimised or another window has the input focus
+    bool WindowLeft = false;      // the focus went since the last frame, even if it is back already
     bool PadConnected = false;    // a game controller is open: the hints name its controls too
 
     // A tap whose press and release both arrive between two frames must still reach the game: a

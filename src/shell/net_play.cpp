@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/network_match.h"
 #include "net/rollback.h"
+#include "opponent/opponent.h"
 #include "render/hud.h"
 #include "shell/commands.h"
 #include "shell/main_loop.h"
@@ -53,8 +54,10 @@ struct NetPlay {
     NetLink Link;
     RollbackSession Session;
     bool Guest = false;
-    // The one-player game as it stood when the match began, put back whole when it ends.
+    // The game as it stood when the match began, put back whole when it ends: the match of the mode
+    // last played with the other mode's waiting in it, and the computer's driving of each mode.
     GameRecord SavedGame;
+    OpponentRecord SavedOpponent, SavedWaitingOpponent;
     float SavedGridSize = 100;
     uint32_t ShownStep = 0;
 
@@ -150,11 +153,15 @@ void SetArenaSize(float gridSize) {
     if (NetService.ArenaChanged) NetService.ArenaChanged();
 }
 
-// The match begins on both machines at the start: the one-player game is put aside.
+// The match begins on both machines at the start: the game of one or two players is put aside.
 void BeginMatch(const Packet& start) {
     Net.Guest = !Net.Link.IsHost;
     Net.SavedGame = Game;
+    Net.SavedOpponent = Opponent;
+    Net.SavedWaitingOpponent = WaitingOpponent;
     Net.SavedGridSize = Settings.GridSize;
+    // The match is seen whole from this player's side, never split for two players here.
+    Game.TwoPlayers = false;
     SetArenaSize(start.GridSize);
     StartSession(Net.Session, Net.Guest ? GuestSide : HostSide, start.GridSize, start.StepMicros, NetSettings.Delay,
                  NowMicros());
@@ -168,11 +175,13 @@ void BeginMatch(const Packet& start) {
     Say(std::string("the match has started; you drive the ") + (Net.Guest ? "red" : "blue") + " vehicle");
 }
 
-// The one-player game comes back exactly as the match found it.
+// The one-player and two-player matches come back exactly as the match found them.
 void EndMatch() {
     StopAllSounds();
     const int item = Game.MenuItem;
     Game = Net.SavedGame;
+    Opponent = Net.SavedOpponent;
+    WaitingOpponent = Net.SavedWaitingOpponent;
     Game.MenuItem = item;
     Game.HasPlayed = true;  // a network match is play: no attract demo after it
     SetArenaSize(Net.SavedGridSize);

@@ -111,9 +111,10 @@ int KeyFromName(const std::string& name);
 enum ImpactKind { VehicleBump = 0, BarrierTouch = 1 };
 
 // Lets the player feel an impact, whatever the sound setting: the SDL platform rumbles every game
-// controller that can, briefly for a bump and longer at the barrier. Called by the game step in
+// controller of that player (0: player 1, 1: player 2; -1: both) that can, briefly for a bump and
+// longer at the barrier. In one-player play every pad is player 1's. Called by the game step in
 // play, never in a demo.
-void SignalImpact(ImpactKind kind);
+void SignalImpact(ImpactKind kind, int player = -1);
 
 // Full path of the running executable; the settings file is found beside it.
 std::string ExecutablePath();

@@ -91,7 +91,9 @@ void PostWindowEvent(const SDL_WindowEvent& event) {
         SDL_Window* focus = SDL_GetKeyboardFocus();
         if (!focus || focus == window) SetMouseCapture(false);
         bool minimised = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED);
-        Post(WM_ACTIVATE, minimised ? MinimisedFlag : 0);
+        // The game still has the focus when it went to the new window: that is no leaving.
+        bool stillOurs = focus && focus != window;
+        Post(WM_ACTIVATE, minimised ? MinimisedFlag : stillOurs ? ActivatedFlag : 0);
         break;
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED: {

@@ -170,6 +170,8 @@ struct SettingsProfile {
         {"Display", "X"},        {"Display", "Y"},          {"Display", "Bit"},    {"Display", "MODE"},
         {"Game", "Gridsize"},    {"Game", "divistions"},    {"Game", "BoarderHeight"}, {"Game", "CAMERA"},
         {"Game", "SOUND"},       {"Game", "TIME"},          {"Game", "RING"},          {"Game", "HINTS"},
+        {"Game", "PAUSE"},       {"Sound", "EFFECTS"},      {"Sound", "ENGINES"},
+        {"Game", "CAMERA2"},
     };
     const std::string& Text;
     std::vector<KeyPlace> Places;
@@ -198,6 +200,12 @@ struct SettingsProfile {
 
     bool Bool(const char* section, const char* key, bool fallback) const {
         return Integer(section, key, fallback ? 1 : 0) != 0;
+    }
+
+    // A volume outside 0..100 is no volume the page can give: the default stands for it.
+    int Volume(const char* key, int fallback) const {
+        const long value = Integer("Sound", key, fallback);
+        return value < MinVolume || value > MaxVolume ? fallback : static_cast<int>(value);
     }
 
     float Float(const char* section, const char* key, float fallback) const {
@@ -505,7 +513,12 @@ void ReadSettings() {
     Settings.StepInterval = profile.Float("Game", "TIME", defaults.StepInterval);
     Settings.TickInterval = profile.Float("Game", "RING", defaults.TickInterval);
     Settings.Hints = profile.Bool("Game", "HINTS", defaults.Hints);
+    Settings.PauseOnLeave = profile.Bool("Game", "PAUSE", defaults.PauseOnLeave);
+    Settings.EffectsVolume = profile.Volume("EFFECTS", defaults.EffectsVolume);
+    Settings.EnginesVolume = profile.Volume("ENGINES", defaults.EnginesVolume);
+    Settings.FirstPerson2 = profile.Integer("Game", "CAMERA2", 0) != 0;
     ReadControlSettings(text, Settings.Controls);
+    ReadSecondPlayerControls(text, Settings.Controls2);
     ReadNetworkSettings(text);
     ApplyArenaFallbacks();
 }
@@ -535,6 +548,18 @@ bool WriteOptionSettings() {
         {"Game", "CAMERA", Settings.FirstPerson ? "1" : "0"},
         {"Game", "SOUND", Settings.SoundOn ? "1" : "0"},
     });
+}
+
+std::vector<ProfileEntry> MoreOptionEntries() {
+    std::vector<ProfileEntry> entries = ControlSettingEntries(Settings.Controls);
+    const std::vector<ProfileEntry> second = SecondPlayerControlEntries(Settings.Controls2);
+    entries.insert(entries.end(), second.begin(), second.end());
+    entries.push_back({"Game", "CAMERA2", Settings.FirstPerson2 ? "1" : "0"});
+    entries.push_back({"Sound", "EFFECTS", std::to_string(Settings.EffectsVolume)});
+    entries.push_back({"Sound", "ENGINES", std::to_string(Settings.EnginesVolume)});
+    entries.push_back({"Game", "HINTS", Settings.Hints ? "1" : "0"});
+    entries.push_back({"Game", "PAUSE", Settings.PauseOnLeave ? "1" : "0"});
+    return entries;
 }
 
 bool WriteDisplayModeSetting() { return WriteSettingsEntries({{"Display", "MODE", Settings.FullScreen ? "1" : "0"}}); }

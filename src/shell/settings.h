@@ -22,7 +22,12 @@ struct GameSettings {
     float StepInterval = 0.019f;  // [Game] TIME: least seconds between two game steps
     float TickInterval = 1e-7f;   // [Game] RING: least seconds between two animation ticks
     bool Hints = true;          // [Game] HINTS: what the player is told beyond the bare screens
+    bool PauseOnLeave = true;   // [Game] PAUSE: leaving the window in play goes to the main menu
+    int EffectsVolume = 100;    // [Sound] EFFECTS: percent of the effects' level (blips, beeps, bounces)
+    int EnginesVolume = 100;    // [Sound] ENGINES: percent of the engines' level
     ControlSettings Controls;   // [Controls]: the binding table and the steering numbers
+    bool FirstPerson2 = false;  // [Game] CAMERA2: player 2's camera when two play
+    ControlSettings Controls2 = SecondPlayerControls();  // [Controls2]: player 2's, when two play
 };
 extern GameSettings Settings;
 
@@ -101,6 +106,14 @@ bool WriteSettingsEntries(const std::vector<ProfileEntry>& entries);
 // Writes X, Y, Bit, CAMERA and SOUND from Settings through WriteSettingsEntries. Called by the
 // options screen after the window has been re-created.
 bool WriteOptionSettings();
+
+// The limits of the volumes in [Sound]; a value outside them, or none, takes the default of 100.
+constexpr int MinVolume = 0, MaxVolume = 100;
+
+// The "More options" page's keys: [Controls] (ControlSettingEntries), [Controls2] and [Game]
+// CAMERA2 (player 2's), [Sound] EFFECTS and ENGINES,
+// [Game] HINTS and PAUSE, from Settings.
+std::vector<ProfileEntry> MoreOptionEntries();
 
 // Writes MODE from Settings.FullScreen through WriteSettingsEntries, every other key left as it is.
 // Called after Alt+Enter has switched between full-screen and a window.

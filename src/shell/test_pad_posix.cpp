@@ -9,10 +9,12 @@
 #include <vector>
 
 namespace {
-int PadFile = -1;
+int PadFiles[TestPadSlots] = {-1, -1};
 }
 
-bool OpenTestPadFile(const char* path) {
+bool OpenTestPadFile(int slot, const char* path) {
+    if (slot < 0 || slot >= TestPadSlots) return false;
+    int& PadFile = PadFiles[slot];
     int file = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat status;
     if (file < 0 || fstat(file, &status) != 0 || !(S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode))) {
@@ -24,7 +26,9 @@ bool OpenTestPadFile(const char* path) {
     return true;
 }
 
-std::string ReadTestPadFile(size_t max) {
+std::string ReadTestPadFile(int slot, size_t max) {
+    if (slot < 0 || slot >= TestPadSlots) return {};
+    const int PadFile = PadFiles[slot];
     if (PadFile < 0 || max == 0) return {};
     std::vector<char> buffer(max);
     const ssize_t count = read(PadFile, buffer.data(), buffer.size());

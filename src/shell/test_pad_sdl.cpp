@@ -17,20 +17,32 @@ namespace {
 constexpr size_t LongestLine = 200;      // longer lines are no command of ours
 constexpr size_t ReadPerPump = 4096;     // a file that never ends cannot hold up a frame
 
-bool PadFileOpen = false;
-SDL_Joystick* TestPad = nullptr;
-std::string PartLine;
-bool PartLineTooLong = false;
+// One virtual pad and the lines of its file: QUORVANE_TEST_PAD's, and QUORVANE_TEST_PAD2's for a
+// second pad (attached after the first, so the game counts it second).
+struct TestPadSlot {
+    const char* Variable;
+    const char* Name;
+    bool FileOpen = false;
+    SDL_Joystick* Pad = nullptr;
+    std::string PartLine;
+    bool PartLineTooLong = false;
+};
+TestPadSlot Slots[TestPadSlots] = {{"QUORVANE_TEST_PAD", "Quorvane test pad", false, nullptr, {}, false},
+                                   {"QUORVANE_TEST_PAD2", "Quorvane test pad 2", false, nullptr, {}, false}};
+
+// A test pad says what the game asked of its motors, for the script to check.
+int ReportRumble(void* userdata, Uint16 low, Uint16 high) {
+    const TestPadSlot* slot = static_cast<const TestPadSlot*>(userdata);
+    std::fprintf(stderr, "%s: rumble %u %u\n", slot ? slot->Name : "Quorvane test pad", static_cast<unsigned>(low),
+                 static_cast<unsigned>(high));
+    return 0;
+}
 
 bool IsTrigger(SDL_GameControllerAxis axis) {
     return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
 }
 
-// The test pad says what the game asked of its motors, for the script to check.
-int ReportRumble(void*, Uint16 low, Uint16 high) {
-    std::fprintf(stderr, "Quorvane test pad: rumble %u %u\n", static_cast<unsigned>(low), static_cast<unsigned>(high));
-    return 0;
-}
+
 
 bool ParseNumber(const std::string& text, long& value) {
     if (text.empty()) return false;
@@ -42,7 +54,8 @@ bool ParseNumber(const std::string& text, long& value) {
 
 // One command: "attach", "detach", "button NAME 0|1" or "axis NAME VALUE", with SDL's names of the
 // buttons and axes ("a", "start", "dpup", "leftx", "righttrigger").
-void RunCommand(const std::string& line) {
+void RunCommand(TestPadSlot& slot, const std::string& line) {
+    SDL_Joystick*& TestPad = slot.Pad;
     std::istringstream words(line);
     std::string verb, name, number, extra;
     words >> verb >> name >> number >> extra;
@@ -50,7 +63,7 @@ void RunCommand(const std::string& line) {
     bool ok = extra.empty();
     if (verb.empty()) return;
     if (verb == "attach" && name.empty()) {
-        if (!TestPad) TestPad = AttachVirtualPad("Quorvane test pad", ReportRumble);
+        if (!TestPad) TestPad = AttachVirtualPad(slot.Name, ReportRumble, &slot);
     } else if (verb == "detach" && name.empty()) {
         DetachVirtualPad(TestPad);
     } else if (verb == "button" && ok && ParseNumber(number, value) && (value == 0 || value == 1)) {
@@ -64,7 +77,7 @@ void RunCommand(const std::string& line) {
     } else {
         ok = false;
     }
-    if (!ok) std::fprintf(stderr, "Quorvane test pad: not a command: %s\n", line.c_str());
+    if (!ok) std::fprintf(stderr, "%s: not a command: %s\n", slot.Name, line.c_str());
 }
 
 }  // namespace
@@ -116,30 +129,37 @@ void SetVirtualPadButton(SDL_Joystick* joystick, SDL_GameControllerButton button
 }
 
 void StartTestPadFile() {
-    const char* path = std::getenv("QUORVANE_TEST_PAD");
-    if (!path || !*path || PadFileOpen) return;
-    // Only a FIFO or a regular file, never waiting for a writer: a device or a folder is refused.
-    if (!OpenTestPadFile(path)) {
-        std::fprintf(stderr, "Quorvane test pad: %s is no FIFO or regular file that can be read\n", path);
-        return;
+    for (int index = 0; index < TestPadSlots; ++index) {
+        TestPadSlot& slot = Slots[index];
+        const char* path = std::getenv(slot.Variable);
+        if (!path || !*path || slot.FileOpen) continue;
+        // Only a FIFO or a regular file, never waiting for a writer: a device or a folder is refused.
+        if (!OpenTestPadFile(index, path)) {
+            std::fprintf(stderr, "%s: %s is no FIFO or regular file that can be read\n", slot.Name, path);
+            continue;
+        }
+        slot.FileOpen = true;
+        slot.Pad = AttachVirtualPad(slot.Name, ReportRumble, &slot);
+        if (!slot.Pad) std::fprintf(stderr, "%s: cannot attach (SDL: %s)\n", slot.Name, SDL_GetError());
     }
-    PadFileOpen = true;
-    TestPad = AttachVirtualPad("Quorvane test pad", ReportRumble);
-    if (!TestPad) std::fprintf(stderr, "Quorvane test pad: cannot attach (SDL: %s)\n", SDL_GetError());
 }
 
 void FeedTestPadFile() {
-    if (!PadFileOpen) return;
-    for (char c : ReadTestPadFile(ReadPerPump)) {
-        if (c == '\n') {
-            if (PartLineTooLong) std::fprintf(stderr, "Quorvane test pad: a line longer than %zu characters\n", LongestLine);
-            else RunCommand(PartLine);
-            PartLine.clear();
-            PartLineTooLong = false;
-        } else if (PartLine.size() < LongestLine) {
-            PartLine += c;
-        } else {
-            PartLineTooLong = true;
+    for (int index = 0; index < TestPadSlots; ++index) {
+        TestPadSlot& slot = Slots[index];
+        if (!slot.FileOpen) continue;
+        for (char c : ReadTestPadFile(index, ReadPerPump)) {
+            if (c == '\n') {
+                if (slot.PartLineTooLong)
+                    std::fprintf(stderr, "%s: a line longer than %zu characters\n", slot.Name, LongestLine);
+                else RunCommand(slot, slot.PartLine);
+                slot.PartLine.clear();
+                slot.PartLineTooLong = false;
+            } else if (slot.PartLine.size() < LongestLine) {
+                slot.PartLine += c;
+            } else {
+                slot.PartLineTooLong = true;
+            }
         }
     }
 }

@@ -51,6 +51,10 @@ int32_t WindowProc(const Message& message) {
     switch (message.Id) {
     case WM_ACTIVATE:
         Input.WindowActive = HighWord(message.WParam) == 0;
+        Input.WindowFocused = Input.WindowActive && LowWord(message.WParam) != 0;
+        // A minimised window runs no frames: minimised and restored before the next one, the
+        // leaving must still count.
+        if (!Input.WindowFocused) Input.WindowLeft = true;
         return 0;
     case WM_SYSCOMMAND:
         if (message.WParam == SC_SCREENSAVE || message.WParam == SC_MONITORPOWER) return 0;

@@ -212,6 +212,47 @@ TEST(HeardMix, LevelsAsThePlayerHearsThem) {
     }
 }
 
+// The two volumes of "More options" scale their own sounds only: the effects (the bounce) and the
+// engines (both channels' grains). Half is half the amplitude, about -6 dB; 0 is silence.
+TEST(HeardMix, TheVolumesScaleTheirOwnSoundsOnly) {
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
+        InitAudio();
+        struct Volumes {
+            int Effects, Engines;
+        };
+        for (Volumes volumes : {Volumes{100, 100}, Volumes{50, 100}, Volumes{100, 50}, Volumes{0, 100}}) {
+            Settings.EffectsVolume = volumes.Effects;
+            Settings.EnginesVolume = volumes.Engines;
+            PlayEffect("Bounce.wav");
+            WaitMs(700);
+            Place(1000, true);  // the Player's own engine, thrusting, the Computer out of earshot
+            DriveEngine(1200, {16}, facts);
+        }
+    });
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    std::vector<Burst> bursts = FindBursts(run);
+    // The silent bounce at 0 % makes no burst of its own.
+    ASSERT_EQ(bursts.size(), 7u);
+    const double bounce = LevelOf(run, bursts[0].Start, bursts[0].End).PeakDb;
+    const double engine = SteadyLevelOf(run, bursts[1]).RmsDb;
+    struct Window {
+        const char* What;
+        double Value, Low, High;
+    };
+    const Window windows[] = {
+        {"bounce at 50 %", LevelOf(run, bursts[2].Start, bursts[2].End).PeakDb - bounce, -6.5, -5.5},
+        {"engine with the effects at 50 %", SteadyLevelOf(run, bursts[3]).RmsDb - engine, -0.5, 0.5},
+        {"bounce with the engines at 50 %", LevelOf(run, bursts[4].Start, bursts[4].End).PeakDb - bounce, -0.5, 0.5},
+        {"engine at 50 %", SteadyLevelOf(run, bursts[5]).RmsDb - engine, -6.5, -5.5},
+        {"engine with the effects at 0 %", SteadyLevelOf(run, bursts[6]).RmsDb - engine, -0.5, 0.5},
+    };
+    for (const Window& window : windows) {
+        std::printf("%s: %+.2f dB\n", window.What, window.Value);
+        EXPECT_GE(window.Value, window.Low) << window.What;
+        EXPECT_LE(window.Value, window.High) << window.What;
+    }
+}
+
 TEST(HeardMix, TheBounceCutsThroughTheComputersEngineUpClose) {
     // Touching vehicles are 1.5 apart, where the Computer's engine is near its loudest: above
     // 2.5 kHz the bounce must stand clear of it. The thrust leaves that band empty; the brake's
@@ -368,6 +409,76 @@ TEST(HeardMix, ARoundIsLoudEnoughAndNothingDrownsOrClicks) {
             EXPECT_LE(LevelOf(run, from + 15 * ms, from + 40 * ms).PeakDb, before.PeakDb - 40);
         }
     }
+}
+
+// Two players: each engine is its own player's, heard unplaced at the level the one-player game
+// gives the player's own. Whoever thrusts, at 40 or 2 apart, sounds the same over the other's idle
+// hum, so neither player's engine stands under the other's; all four grains of both vehicles
+// thrusting and braking together stay under full scale.
+void PlaceTwo(float distance, bool p1Thrust, bool p2Thrust, bool brake = false) {
+    Game = GameRecord();
+    Game.TwoPlayers = true;
+    Game.Player.X = 20;
+    Game.Player.Heading = -180;
+    Game.Computer.X = 20 - distance;
+    Game.Computer.Heading = 0;
+    Game.OpponentThrust = p2Thrust;
+    Game.OpponentBrake = brake;
+    Input.LeftButtonDown = p1Thrust;
+    Input.RightButtonDown = brake;
+}
+
+TEST(HeardMix, TwoPlayersHearBothEnginesAlikeAndNothingClips) {
+    struct Case {
+        const char* What;
+        float Distance;
+        bool P1Thrust, P2Thrust, Brake;
+    };
+    const Case cases[] = {
+        {"both idle, 40 apart", 40, false, false, false},
+        {"player 1 thrusting, 40 apart", 40, true, false, false},
+        {"player 2 thrusting, 40 apart", 40, false, true, false},
+        {"player 2 thrusting, 2 apart", 2, false, true, false},
+        {"player 1 thrusting, 2 apart", 2, true, false, false},
+        {"both thrusting and braking, 2 apart", 2, true, true, true},
+    };
+    ChildRun run = RunInChild(Driver::Loopback, [&](auto& facts) {
+        InitAudio();
+        Place(1000, true);  // for comparison: one player's own engine thrusting, the Computer far off
+        DriveEngine(1500, {16}, facts);
+        for (const Case& c : cases) {
+            PlaceTwo(c.Distance, c.P1Thrust, c.P2Thrust, c.Brake);
+            DriveEngine(1500, {16}, facts);
+        }
+        Game.TwoPlayers = false;
+    });
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    std::vector<Burst> bursts = FindBursts(run);
+    ASSERT_EQ(bursts.size(), std::size(cases) + 1);
+    const Level onePlayer = SteadyLevelOf(run, bursts[0]);
+    std::vector<Level> levels;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        levels.push_back(SteadyLevelOf(run, bursts[i + 1]));
+        std::printf("%s: RMS %.1f dB, peak %.1f dB\n", cases[i].What, levels.back().RmsDb, levels.back().PeakDb);
+    }
+    std::printf("one player's own engine thrusting: RMS %.1f dB\n", onePlayer.RmsDb);
+    const Level &idle = levels[0], &p1 = levels[1], &p2 = levels[2], &p2Near = levels[3], &p1Near = levels[4],
+                &all = levels[5];
+    // Neither drowns the other: the same thrust over the same idle hum, whoever gives it.
+    EXPECT_NEAR(p1.RmsDb, p2.RmsDb, 1.0);
+    EXPECT_NEAR(p1Near.RmsDb, p2Near.RmsDb, 1.0);
+    // Heard as its own player hears it, wherever the other vehicle is.
+    EXPECT_NEAR(p2.RmsDb, p2Near.RmsDb, 1.0);
+    // A thrusting engine stands out over both idling, as the player's own does in one-player play.
+    EXPECT_GE(p1.RmsDb - idle.RmsDb, 2.0);
+    EXPECT_GE(p2.RmsDb - idle.RmsDb, 2.0);
+    // Not louder than one player's own engine with a second hum beside it.
+    EXPECT_LE(p1.RmsDb - onePlayer.RmsDb, 6.0);
+    // Nothing clips: everything at once (four hover grains and two brake grains a frame) keeps 3 dB
+    // under full scale over the whole burst, as a one-player round does (it peaks at -5.3).
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_LT(LevelOf(run, bursts[i + 1].Start, bursts[i + 1].End).PeakDb, -3.0) << cases[i].What;
+    EXPECT_LT(all.PeakDb, -3.0);
 }
 
 }  // namespace

@@ -37,12 +37,20 @@ protected:
         ClearGameMessages();
     }
 
+    // The messages of one event. The tests share the X server with others that run beside them, whose
+    // windows may take the focus at any moment: what the display sends once the event is queued is
+    // kept out, so only the event's own messages count.
     static std::vector<Message> Translate(SDL_Event event) {
+        static bool takingEvents;
         Drain();
+        takingEvents = true;
+        SDL_SetEventFilter([](void*, SDL_Event*) { return takingEvents ? 1 : 0; }, nullptr);
         SDL_PushEvent(&event);
+        takingEvents = false;
         std::vector<Message> messages;
         Message message;
         while (PeekGameMessage(message)) messages.push_back(message);
+        SDL_SetEventFilter(nullptr, nullptr);
         return messages;
     }
 

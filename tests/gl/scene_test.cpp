@@ -171,9 +171,9 @@ TEST_F(SceneTest, TitleFillsTheMiddleBandUprightAndDimsWithTheBrightness) {
 }
 
 TEST_F(SceneTest, MainMenuShowsTheTitleOnTopAndHighlightsTheSelectedItem) {
-    const float rows[] = {10, 8, 6, 4};  // Play, Options, Network, Exit
+    const float rows[MainMenuRows] = {12, 10, 8, 6, 4, 2};  // Play, Options, More options, Two players, Network, Exit
     for (int state : {MainMenu, MenuFadeOut}) {
-        for (int selected : {0, 1, 2, 3, 4, -1}) {
+        for (int selected : {0, 1, 2, 3, 4, 5, 6, -1}) {
             SCOPED_TRACE(testing::Message() << "state " << state << " item " << selected);
             Game.GameState = state;
             Game.MenuItem = selected;
@@ -181,8 +181,8 @@ TEST_F(SceneTest, MainMenuShowsTheTitleOnTopAndHighlightsTheSelectedItem) {
             // The title picture across the top 30%, black below it down to the first item.
             EXPECT_TRUE(Lit(frame.At(5, 5)));
             EXPECT_TRUE(Lit(frame.At(W - 5, H * 3 / 10 - 3)));
-            EXPECT_EQ(frame.Count(0, H * 3 / 10 + 2, W, Row(10) - 30, Lit), 0);
-            for (int item = 0; item < 4; ++item) {
+            EXPECT_EQ(frame.Count(0, H * 3 / 10 + 2, W, Row(rows[0]) - 30, Lit), 0);
+            for (int item = 0; item < MainMenuRows; ++item) {
                 Extent e = Measure(frame, TextBand(rows[item]));
                 ASSERT_GT(e.Count, 50) << item;
                 EXPECT_NEAR((e.Left + e.Right) / 2.0, W / 2.0, 4) << "centred";
@@ -253,6 +253,25 @@ TEST_F(SceneTest, RoundScreenPutsThePlayerLeftAndTheComputerRightOfTheCentre) {
     EXPECT_NEAR(Measure(dim, TextBand(3)).MaxGreen, 100, 3);
     Band points = {Row(15) - 18, Row(15) - 1};
     EXPECT_EQ(Differences(dim, TextAlone(9.5f, 15, PrintRight, "1"), points, 0, W / 2), 0);
+}
+
+// After a two-player round the columns are the two players'.
+TEST_F(SceneTest, RoundScreenNamesPlayer1AndPlayer2WhenTwoPlayed) {
+    Game.GameState = RoundScreen;
+    Game.TwoPlayers = true;
+    Frame frame = Render();
+    struct Text {
+        float X;
+        void (*Printer)(const char*);
+        const char* Text;
+        int X0, X1;
+    };
+    const Text texts[] = {{9.5f, PrintRight, "Player 1", 0, W / 2}, {10.5f, PrintLeft, "Player 2", W / 2, W}};
+    for (const Text& t : texts) {
+        Frame alone = TextAlone(t.X, 17, t.Printer, t.Text);
+        EXPECT_GT(Measure(alone, TextBand(17), t.X0, t.X1).Count, 20) << t.Text;
+        EXPECT_EQ(Differences(frame, alone, TextBand(17), t.X0, t.X1), 0) << t.Text;
+    }
 }
 
 TEST_F(SceneTest, OptionsPageShowsTheSettingsAsTexts) {

@@ -4,6 +4,7 @@
 
 #include "game_fixture.h"
 #include "render/hud.h"
+#include "shell/bindings.h"
 
 namespace {
 
@@ -98,20 +99,35 @@ TEST_F(HudRules, CornerTextsTellTheRoundInPlayAndTheEndedOneWhileFadingOut) {
 }
 
 TEST(HudTexts, HowToPlayNamesTheControlsAndTheGoalAndThePadWhenThereIsOne) {
-    const std::vector<std::string> two = CountdownHintLines(false, false);
+    const std::vector<std::string> two = CountdownHintLines(ControlSettings(), false, false);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0], "Mouse steers   Left button thrusts   Right button brakes");
     EXPECT_EQ(two[1], "Push the computer into the barrier, but never touch it");
-    const std::vector<std::string> one = CountdownHintLines(false, true);
+    const std::vector<std::string> one = CountdownHintLines(ControlSettings(), false, true);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], two[0] + "   -   " + two[1]);
-    const std::vector<std::string> pad = CountdownHintLines(true, true);
+    const std::vector<std::string> pad = CountdownHintLines(ControlSettings(), true, true);
     ASSERT_EQ(pad.size(), 2u);
     EXPECT_EQ(pad[0], "Pad: left stick steers   Right trigger or A thrusts   Left trigger or B brakes");
     EXPECT_EQ(pad[1], one[0]);
     EXPECT_STREQ(DemoHint, "Demo  -  press any key to leave");
     EXPECT_STREQ(MatchesLabel, "Matches");
     EXPECT_STREQ(RoundsLabel, "Rounds");
+}
+
+// The hints name the controls bound now, not the defaults: after thrust gained W and brake the
+// pad's X, and the steering went to A and D.
+TEST(HudTexts, HowToPlayNamesTheCurrentBindings) {
+    ControlSettings controls;
+    const Binding w = {BindingDevice::Key, 'W'}, x = {BindingDevice::Pad, PadX};
+    controls.Bound[ThrustAction].insert(controls.Bound[ThrustAction].begin(), w);
+    controls.Bound[BrakeAction] = {x};
+    controls.Bound[SteerLeftAction] = {{BindingDevice::Key, 'A'}};
+    controls.Bound[SteerRightAction] = {{BindingDevice::Key, 'D'}};
+    const std::vector<std::string> lines = CountdownHintLines(controls, true, false);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Pad: left stick steers   Right trigger or A thrusts   X brakes");
+    EXPECT_EQ(lines[1], "Mouse steers   A / D steer   W or Left button thrusts");
 }
 
 TEST(HudTexts, TextSizeFollowsTheViewHeightButStaysReadable) {

@@ -44,8 +44,8 @@ TEST_F(Menus, UpAndDownMoveWithinTheItemsAndBeepOnlyWhenTheyMove) {
         int State, Item, Key, ItemAfter, BeepsAfter;
     };
     const Case cases[] = {
-        {MainMenu, 0, VK_UP, 0, 0},      {MainMenu, 0, VK_DOWN, 1, 1},      {MainMenu, 3, VK_DOWN, 3, 0},
-        {MainMenu, 3, VK_UP, 2, 1},      {OptionsScreen, 0, VK_UP, 0, 0},   {OptionsScreen, 3, VK_DOWN, 4, 1},
+        {MainMenu, 0, VK_UP, 0, 0},      {MainMenu, 0, VK_DOWN, 1, 1},      {MainMenu, ExitRow, VK_DOWN, ExitRow, 0},
+        {MainMenu, ExitRow, VK_UP, ExitRow - 1, 1},      {OptionsScreen, 0, VK_UP, 0, 0},   {OptionsScreen, 3, VK_DOWN, 4, 1},
         {OptionsScreen, 4, VK_DOWN, 4, 0}, {OptionsScreen, 4, VK_UP, 3, 1},
     };
     for (const Case& c : cases) {

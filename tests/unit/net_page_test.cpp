@@ -12,6 +12,7 @@
 #include "game/network_match.h"
 #include "game_fixture.h"
 #include "net/rollback.h"
+#include "opponent/opponent.h"
 #include "render/hud.h"
 #include "shell/net_play.h"
 
@@ -216,11 +217,12 @@ TEST_F(NetPageGame, JoinTypesAnAddressRemembersItAndPicksRememberedOnesWithUpAnd
     WriteFile("[Network]\nADDRESS1=10.0.0.9\nADDRESS2=10.0.0.8:5000\n");
     ReadSettings();
     ToMainMenu();
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < NetworkRow; ++i) {
         Press(VK_DOWN);
         Frame();
     }
-    ASSERT_EQ(Game.MenuItem, 2);  // "Network"
+    ASSERT_EQ(Game.MenuItem, NetworkRow);
+    ASSERT_STREQ(MainMenuTexts[Game.MenuItem], "Network");
     Press(VK_RETURN);
     Frame();
     FramesWhile(MenuFadeOut);
@@ -297,55 +299,97 @@ TEST_F(NetPageGame, PortAndDelayAreSetOnThePageAndHostWaitsOnThatPort) {
 
 // The match uses the game record as its working space: the one-player match must come back as it
 // was, and the arena its own size.
-TEST_F(NetPageGame, OnePlayerGameComesBackUntouchedAfterANetworkMatch) {
-    ToMainMenu();
-    Game.MatchStarted = true;
-    Game.Player.X = 7.5f;
-    Game.Computer.Z = -3.25f;
-    Game.PlayerPoints = 2;
-    Game.ComputerPoints = 1;
-    Game.RoundNumber = 3;
-    Game.PlayerMatches = 4;
-    Game.IntroClock = 301;
-    Game.LastRound.RoundNumber = 3;
-    Settings.GridSize = 100;
-    const GameRecord before = Game;
+// A network match leaves the game of one or two players as it found it: the match of the mode last
+// played, the other mode's match waiting beside it, and the computer's driving of each.
+class NetPageRestore : public NetPageGame, public ::testing::WithParamInterface<bool> {};
 
-    NetCommandLine command;
-    command.Mode = NetCommandHost;
-    RequestNetworkStart(command);
-    Link.Events.push_back(Started(80, 31250));
-    Frame();
-    ASSERT_TRUE(NetworkPlayActive());
-    EXPECT_EQ(Link.HostedPort, DefaultNetPort);
-    EXPECT_EQ(Settings.GridSize, 80);
-    EXPECT_TRUE(MatchNames.Network);
-    for (int i = 0; i < 200; ++i) Frame();
-    // The match has its own start: the countdown from 0, no points.
-    EXPECT_EQ(Game.PlayerPoints, 0);
-    EXPECT_GT(Game.IntroClock, 0);
-    EXPECT_LT(Game.IntroClock, 301);
-    EXPECT_GT(Link.Sent, 0);
+TEST_P(NetPageRestore, OneAndTwoPlayerMatchesComeBackUntouchedAfterANetworkMatch) {
+    const bool twoPlayers = GetParam();
+    {
+        ToMainMenu();
+        // The mode not played last waits in OtherMatch with a round of its own.
+        SwitchMatch(!twoPlayers);
+        Game.MatchStarted = true;
+        Game.Player.X = -11.5f;
+        Game.PlayerPoints = 1;
+        Game.RoundNumber = 1;
+        Game.IntroClock = 450;
+        Opponent.Mode = Stopping;
+        Opponent.Target.X = 4.5f;
+        SwitchMatch(twoPlayers);
+        Game.MatchStarted = true;
+        Game.Player.X = 7.5f;
+        Game.Computer.Z = -3.25f;
+        Game.PlayerPoints = 2;
+        Game.ComputerPoints = 1;
+        Game.RoundNumber = 3;
+        Game.PlayerMatches = 4;
+        Game.IntroClock = 301;
+        Game.LastRound.RoundNumber = 3;
+        Opponent.Restart = true;
+        Opponent.Target.Z = -2.5f;
+        Settings.GridSize = 100;
+        const GameRecord before = Game;
+        const OpponentRecord opponentBefore = Opponent, waitingBefore = WaitingOpponent;
 
-    Press(VK_ESCAPE);
-    Frame();
-    EXPECT_FALSE(NetworkPlayActive());
-    EXPECT_EQ(Link.Closes, 1);
-    EXPECT_TRUE(Link.Goodbye);
-    EXPECT_EQ(Link.GoodbyeReason, GoodbyeLeft);
-    EXPECT_EQ(Game.GameState, MainMenu);
-    EXPECT_EQ(Settings.GridSize, 100);
-    EXPECT_FALSE(MatchNames.Network);
-    EXPECT_EQ(Game.Player.X, before.Player.X);
-    EXPECT_EQ(Game.Computer.Z, before.Computer.Z);
-    EXPECT_EQ(Game.PlayerPoints, 2);
-    EXPECT_EQ(Game.ComputerPoints, 1);
-    EXPECT_EQ(Game.RoundNumber, 3);
-    EXPECT_EQ(Game.PlayerMatches, 4);
-    EXPECT_EQ(Game.IntroClock, 301);
-    EXPECT_EQ(Game.LastRound.RoundNumber, 3);
-    EXPECT_TRUE(Game.MatchStarted);
+        NetCommandLine command;
+        command.Mode = NetCommandHost;
+        RequestNetworkStart(command);
+        Link.Events.push_back(Started(80, 31250));
+        Frame();
+        ASSERT_TRUE(NetworkPlayActive());
+        EXPECT_EQ(Link.HostedPort, DefaultNetPort);
+        EXPECT_EQ(Settings.GridSize, 80);
+        EXPECT_TRUE(MatchNames.Network);
+        // The network match is seen whole, never split for two players.
+        EXPECT_FALSE(Game.TwoPlayers);
+        for (int i = 0; i < 200; ++i) Frame();
+        // The match has its own start: the countdown from 0, no points.
+        EXPECT_EQ(Game.PlayerPoints, 0);
+        EXPECT_GT(Game.IntroClock, 0);
+        EXPECT_LT(Game.IntroClock, 301);
+        EXPECT_GT(Link.Sent, 0);
+
+        Press(VK_ESCAPE);
+        Frame();
+        EXPECT_FALSE(NetworkPlayActive());
+        EXPECT_EQ(Link.Closes, 1);
+        EXPECT_TRUE(Link.Goodbye);
+        EXPECT_EQ(Link.GoodbyeReason, GoodbyeLeft);
+        EXPECT_EQ(Game.GameState, MainMenu);
+        EXPECT_EQ(Settings.GridSize, 100);
+        EXPECT_FALSE(MatchNames.Network);
+        EXPECT_EQ(Game.TwoPlayers, twoPlayers);
+        EXPECT_EQ(Game.Player.X, before.Player.X);
+        EXPECT_EQ(Game.Computer.Z, before.Computer.Z);
+        EXPECT_EQ(Game.PlayerPoints, 2);
+        EXPECT_EQ(Game.ComputerPoints, 1);
+        EXPECT_EQ(Game.RoundNumber, 3);
+        EXPECT_EQ(Game.PlayerMatches, 4);
+        EXPECT_EQ(Game.IntroClock, 301);
+        EXPECT_EQ(Game.LastRound.RoundNumber, 3);
+        EXPECT_TRUE(Game.MatchStarted);
+        EXPECT_EQ(Opponent.Mode, opponentBefore.Mode);
+        EXPECT_EQ(Opponent.Restart, opponentBefore.Restart);
+        EXPECT_EQ(Opponent.Target.Z, opponentBefore.Target.Z);
+        EXPECT_EQ(WaitingOpponent.Mode, waitingBefore.Mode);
+        EXPECT_EQ(WaitingOpponent.Target.X, waitingBefore.Target.X);
+
+        // The other mode's match is still there to be switched to.
+        SwitchMatch(!twoPlayers);
+        EXPECT_TRUE(Game.MatchStarted);
+        EXPECT_EQ(Game.Player.X, -11.5f);
+        EXPECT_EQ(Game.PlayerPoints, 1);
+        EXPECT_EQ(Game.RoundNumber, 1);
+        EXPECT_EQ(Game.IntroClock, 450);
+        EXPECT_EQ(Opponent.Mode, Stopping);
+        EXPECT_EQ(Opponent.Target.X, 4.5f);
+    }
 }
+INSTANTIATE_TEST_SUITE_P(LastPlayed, NetPageRestore, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TwoPlayers" : "OnePlayer";
+                         });
 
 // The other machine, played by a rollback session of the test's own over a perfect link, thrusts
 // straight ahead: the guest's red vehicle, ahead of the blue one, drives into the barrier, and the

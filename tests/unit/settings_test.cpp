@@ -183,6 +183,7 @@ double GridSize() { return Settings.GridSize; }
 double Divisions() { return Settings.GridDivisions; }
 double Barrier() { return Settings.BarrierHeight; }
 double Camera() { return Settings.FirstPerson; }
+double Camera2() { return Settings.FirstPerson2; }
 double Sound() { return Settings.SoundOn; }
 double Step() { return Settings.StepInterval; }
 double Tick() { return Settings.TickInterval; }
@@ -205,6 +206,9 @@ TEST_F(SettingsFile, ValuesAreReadByTheProfileNumberRules) {
         {"Display", "X=\"800'", Width, 640},
         {"Game", "CAMERA=2", Camera, 1},
         {"Game", "CAMERA=true", Camera, 0},
+        {"Game", "CAMERA2=1", Camera2, 1},
+        {"Game", "CAMERA2=x", Camera2, 0},
+        {"Game", "CAMERA=1", Camera2, 0},  // player 2's camera is its own
         {"Game", "SOUND=0", Sound, 0},
         {"Game", "Gridsize=100.5", GridSize, 100},
         {"Game", "Gridsize=0x40", GridSize, 64},

@@ -232,7 +232,7 @@ TEST_F(StateMachine, RipplesGrowOncePerGameStepAndWrapAt255) {
 
 TEST_F(StateMachine, ExitStillRunsThatFramesTickThenTheLoopEnds) {
     ReachFullMainMenu();
-    Game.MenuItem = 3;  // "Exit", after "Network"
+    Game.MenuItem = ExitRow;
     KeyDown(VK_RETURN);
     int pulse = Game.PulseLevel;
     int draws = NullPlatform.DrawSceneCalls;
