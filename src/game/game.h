@@ -96,7 +96,7 @@ struct GameRecord {
     bool HasPlayed = false;       // Playing has run at least once: no more attract mode
     int32_t IdleStart = 0;        // clock value from which the idle menu is timed
     float IntroClock = 0;         // arena build-up and countdown, 0..301
-    float LastBeepClock = -1;     // the IntroClock value that last started the countdown beep
+    float LastBeepClock = -1;     // the IntroClock value that last started the countdown beep (network: last drawn)
     int BarrierWavePhase = 0;     // degrees
     int PulseLevel = 0;           // 99..255 once started
     bool PulseFalling = false;
@@ -145,11 +145,14 @@ void AnimationTick();
 
 // True at the match-clock values that start "beep.wav" (150, 200, 250, 280).
 bool CountdownBeeps(float introClock);
+// True when one of those values lies after `after` and at or before `upTo`.
+bool CountdownBeepBetween(float after, float upTo);
 
 // Starts "beep.wav" when IntroClock stands at a countdown value that has not started it yet: the
-// clock stands still during fades, and the frames drawn meanwhile must not start it again. A clock
-// gone back below the last beep (a new countdown) starts them afresh. Called by the play scene in
-// every frame it draws.
+// clock stands still during fades, and the frames drawn meanwhile must not start it again. In a
+// network match, whose clock moves by the ticks of a whole step, a value passed over since the last
+// frame drawn starts it. A clock gone back below the last beep (a new countdown) starts them afresh.
+// Called by the play scene in every frame it draws.
 void SoundCountdownBeep();
 
 // Start values of the first-start loading, and what the reloading after a new window sets. Both

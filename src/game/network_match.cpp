@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstring>
 
+#include "shell/platform.h"
 #include "shell/settings.h"
 
 namespace {
@@ -62,9 +63,10 @@ void RunRaceStep(MatchRecord& match, const StepCommand commands[2]) {
     StepVehicle(Game.Computer, Game.OpponentThrust, Game.OpponentBrake);
 
     if (match.Phase == MatchCountdown) {
-        Game.IntroClock += 1;
-        if (Game.IntroClock >= CountdownSteps) {
-            Game.IntroClock = CountdownSteps;
+        // The ticks from the count of steps, not added up step by step, so no rounding gathers.
+        Game.IntroClock = PhaseTicks(match);
+        if (Game.IntroClock >= CountdownClock) {
+            Game.IntroClock = CountdownClock;
             match.Phase = MatchRacing;
             match.PhaseSteps = 0;
         }
@@ -101,10 +103,17 @@ __attribute__((noinline)) float MultiplyAdd(float a, float b, float c) { return 
 
 }  // namespace
 
-MatchRecord StartMatch(float gridSize) {
+float ClockTicksPerStep(int64_t stepMicros) {
+    return static_cast<float>(static_cast<double>(stepMicros) * ClockTicksPerSecond / 1e6);
+}
+
+float PhaseTicks(const MatchRecord& match) { return static_cast<float>(match.PhaseSteps) * match.TicksPerStep; }
+
+MatchRecord StartMatch(float gridSize, int64_t stepMicros) {
     MatchGridSize grid(gridSize);
     MatchRecord match;
     match.GridSize = gridSize;
+    match.TicksPerStep = ClockTicksPerStep(stepMicros);
     RestoreMatch(match);
     ResetRound();
     Game.IntroClock = 0;
@@ -127,7 +136,7 @@ void RunMatchStep(MatchRecord& match, const StepCommand commands[2]) {
         break;
     case MatchRoundOver:
         // The vehicles stand while the scene fades, as no game step runs then in one-player play.
-        if (match.PhaseSteps >= RoundOverSteps) {
+        if (PhaseTicks(match) >= RoundOverTicks) {
             match.Phase = MatchWaiting;
             match.PhaseSteps = 0;
             Game.GameState = RoundScreen;
@@ -194,6 +203,7 @@ uint64_t MatchChecksum(const MatchRecord& match) {
     hash.Bool(match.Ready[1]);
     hash.Byte(match.Events);
     hash.Float(match.GridSize);
+    hash.Float(match.TicksPerStep);
     hash.Int(match.GameState);
     hash.Int(match.NextState);
     hash.Float(match.IntroClock);

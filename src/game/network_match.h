@@ -10,7 +10,7 @@
 
 // Changes whenever the step's rules or the record's meaning change: machines of different rules
 // refuse each other at the handshake.
-constexpr uint32_t RulesVersion = 1;
+constexpr uint32_t RulesVersion = 2;
 
 // The host drives the Player (blue), the guest the Computer (red).
 enum MatchSide : int { HostSide = 0, GuestSide = 1 };
@@ -38,11 +38,21 @@ inline bool operator!=(const StepCommand& a, const StepCommand& b) { return !(a 
 // scene fading out after a round, the round screen until both players have pressed.
 enum MatchPhase : int { MatchCountdown = 0, MatchRacing, MatchRoundOver, MatchWaiting };
 
-// The countdown of the first round, in steps: IntroClock counts one a step up to 301, and the mouse
-// steers above 300 as in one-player play.
-constexpr int CountdownSteps = 301;
-// The fade-out after a round, in steps; presses count only on the round screen after it.
-constexpr int RoundOverSteps = 100;
+// The match keeps the one-player game's time: its countdown, its fade and the round screen's
+// brightening count ticks of the 64-a-second clock, and each step stands for the ticks of its
+// interval (2 at the default 32 steps a second).
+// The countdown of the first round: IntroClock counts the ticks up to 301, and the mouse steers
+// above 300, as in one-player play.
+constexpr int CountdownClock = 301;
+// The fade-out after a round, in ticks (one level of 100 a tick); presses count only on the round
+// screen after it.
+constexpr int RoundOverTicks = 100;
+// The round screen brightens by 15 a tick up to 255.
+constexpr int RoundScreenRise = 15;
+
+// The clock's ticks in one step of the interval the start message carries. Both machines derive it
+// from the same whole number of microseconds, so they agree to the bit.
+float ClockTicksPerStep(int64_t stepMicros);
 
 // What a step did that must be heard or felt once: the session reports it from confirmed steps.
 enum MatchEvent : uint8_t {
@@ -62,6 +72,7 @@ struct MatchRecord {
     bool Ready[2] = {};           // each side has pressed on the round screen
     uint8_t Events = 0;           // MatchEvent bits of the last step
     float GridSize = 100;         // the host's arena, which both play
+    float TicksPerStep = 2;       // ClockTicksPerStep of the match's step interval
 
     // The game record's fields, as the network step leaves them.
     int GameState = Playing;
@@ -77,8 +88,11 @@ struct MatchRecord {
 };
 
 // The record a match starts from on both machines: the round reset on an arena gridSize across, no
-// points, the countdown at 0.
-MatchRecord StartMatch(float gridSize);
+// points, the countdown at 0, paced for steps stepMicros apart.
+MatchRecord StartMatch(float gridSize, int64_t stepMicros);
+
+// Ticks of the clock the steps of the present phase stand for.
+float PhaseTicks(const MatchRecord& match);
 
 // One game step of the match from both sides' commands (commands[HostSide], commands[GuestSide]):
 // countdown, collision, barrier and scoring, ripples, turning, thrust, motion and brake, or the

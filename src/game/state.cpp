@@ -187,8 +187,22 @@ bool CountdownBeeps(float introClock) {
     return introClock == 150 || introClock == 200 || introClock == 250 || introClock == 280;
 }
 
+bool CountdownBeepBetween(float after, float upTo) {
+    for (float value : {150.0f, 200.0f, 250.0f, 280.0f})
+        if (value > after && value <= upTo) return true;
+    return false;
+}
+
 void SoundCountdownBeep() {
     if (Game.IntroClock < Game.LastBeepClock) Game.LastBeepClock = -1;
+    if (NetworkPlayActive()) {
+        // A network match's clock moves by the ticks of a whole step and may pass over a value:
+        // the value passed since the last frame drawn beeps.
+        const bool due = CountdownBeepBetween(Game.LastBeepClock, Game.IntroClock);
+        Game.LastBeepClock = Game.IntroClock;
+        if (due) PlayPositionalEffect("beep.wav");
+        return;
+    }
     if (!CountdownBeeps(Game.IntroClock) || Game.IntroClock == Game.LastBeepClock) return;
     Game.LastBeepClock = Game.IntroClock;
     PlayPositionalEffect("beep.wav");

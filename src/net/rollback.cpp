@@ -166,7 +166,7 @@ void StartSession(RollbackSession& session, int localSide, float gridSize, int64
     session.LocalSide = localSide == GuestSide ? GuestSide : HostSide;
     session.InputDelay = inputDelay < 0 ? 0 : (inputDelay > MaxInputDelay ? MaxInputDelay : inputDelay);
     session.StepMicros = stepMicros;
-    session.Records[0] = StartMatch(gridSize);
+    session.Records[0] = StartMatch(gridSize, stepMicros);
     // The steps before the delay's first command go by with none.
     session.LocalNext = static_cast<uint32_t>(session.InputDelay);
     session.NextStepDue = now + stepMicros;

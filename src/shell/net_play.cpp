@@ -3,6 +3,7 @@
 // shown from this player's side.
 #include "shell/net_play.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -233,14 +234,14 @@ void ShowPresent() {
     switch (match.Phase) {
     case MatchRoundOver: {
         // The scene fades out over the steps the vehicles stand still.
-        float level = 100.0f - static_cast<float>(match.PhaseSteps) * (100.0f / RoundOverSteps);
+        float level = 100.0f - PhaseTicks(match) * (100.0f / RoundOverTicks);
         Game.FadeLevel = level < 0 ? 0 : level;
         Game.MenuBrightness = 0;
         break;
     }
     case MatchWaiting:
         Game.FadeLevel = 100;
-        Game.MenuBrightness = static_cast<float>(match.PhaseSteps < 17 ? match.PhaseSteps * 15 : 255);
+        Game.MenuBrightness = std::min(255.0f, PhaseTicks(match) * RoundScreenRise);
         break;
     default:
         Game.FadeLevel = 100;
@@ -300,7 +301,7 @@ void RunMatchFrame() {
     }
     PlayConfirmedEvents();
     ShowPresent();
-    if (Game.GameState == Playing && Game.IntroClock >= CountdownSteps) UpdateEngineSounds();
+    if (Game.GameState == Playing && Game.IntroClock >= CountdownClock) UpdateEngineSounds();
     PresentFrame();
 }
 

@@ -139,7 +139,7 @@ TEST_F(NetLinkTest, TwoMachinesAgreeThroughADelayingLosingRelay) {
     ASSERT_FALSE(Host.Ended());
     ASSERT_FALSE(Guest.Ended());
 
-    MatchRecord reference = StartMatch(100);
+    MatchRecord reference = StartMatch(100, 19000);
     for (size_t step = 0; step <= steps; ++step) {
         ASSERT_EQ(Host.Play.Sums[step], MatchChecksum(reference)) << "step " << step;
         ASSERT_EQ(Guest.Play.Sums[step], MatchChecksum(reference)) << "step " << step;

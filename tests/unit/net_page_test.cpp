@@ -391,6 +391,66 @@ INSTANTIATE_TEST_SUITE_P(LastPlayed, NetPageRestore, ::testing::Values(false, tr
                              return info.param ? "TwoPlayers" : "OnePlayer";
                          });
 
+// The network countdown keeps one-player play's time whatever the step interval: 301 ticks of the
+// 64-a-second clock (4.70 s) until the mouse steers, its four beeps each once, though a step of three
+// or four ticks passes over some of their values; and the fade after a round lasts one-player's 100
+// ticks. The other machine is a rollback session of the test's own that thrusts once the countdown
+// is over.
+TEST_F(NetPageGame, TheCountdownAndTheRoundsFadeTakeOnePlayersTimeAtEveryStepInterval) {
+    const double countdownSeconds = 301.0 / ClockTicksPerSecond, fadeSeconds = 100.0 / ClockTicksPerSecond;
+    // The step intervals of TIME 0.01, 0.019 (the default), 0.04 and 0.05: 1, 2, 3 and 4 ticks.
+    for (const int64_t stepMicros : {15625, 31250, 46875, 62500}) {
+        SCOPED_TRACE(testing::Message() << "step " << stepMicros << " us");
+        const double stepSeconds = static_cast<double>(stepMicros) / 1e6;
+        ResetEverything();
+        Link = Scripted();
+        ToMainMenu();
+        NetCommandLine command;
+        command.Mode = NetCommandHost;
+        RequestNetworkStart(command);
+        Link.Events.push_back(Started(100, static_cast<uint32_t>(stepMicros)));
+        Frame();
+        ASSERT_TRUE(NetworkPlayActive());
+        const int64_t start = InputMicroseconds();
+        RollbackSession peer;
+        StartSession(peer, GuestSide, 100, stepMicros, 0, start);
+        NullPlatform.SoundLog.clear();
+
+        // 8 ms frames, so that every step is drawn.
+        int64_t steers = -1, roundOver = -1, roundScreen = -1;
+        for (int frames = 0; Game.GameState != RoundScreen && frames < 20000; ++frames) {
+            const int64_t now = InputMicroseconds();
+            for (const std::vector<uint8_t>& packet : Link.Outbox) ReceiveSessionPacket(peer, packet.data(), packet.size(), now);
+            Link.Outbox.clear();
+            // Thrust once the countdown is over, into the barrier.
+            GiveLocalInput(peer, 0, PresentMatch(peer).Phase == MatchRacing ? StepThrust : 0, false);
+            AdvanceSession(peer, now);
+            if (SessionPacketDue(peer, now)) {
+                NetEvent event;
+                event.Kind = NetPacket;
+                event.Size = BuildCommandsPacket(peer, event.Data, now);
+                Link.Events.push_back(event);
+            }
+            Frame(8);
+            if (steers < 0 && Game.IntroClock > 300) steers = InputMicroseconds();
+            if (roundOver < 0 && Game.GameState == LeavingPlay) roundOver = InputMicroseconds();
+            if (roundScreen < 0 && Game.GameState == RoundScreen) roundScreen = InputMicroseconds();
+        }
+        ASSERT_GE(steers, 0);
+        ASSERT_GE(roundOver, 0);
+        ASSERT_GE(roundScreen, 0);
+        // Within a step and a frame of one-player's time.
+        const double slack = stepSeconds + 0.008;
+        EXPECT_NEAR(static_cast<double>(steers - start) / 1e6, countdownSeconds, slack);
+        EXPECT_NEAR(static_cast<double>(roundScreen - roundOver) / 1e6, fadeSeconds, slack);
+        int beeps = 0;
+        for (const std::string& sound : NullPlatform.SoundLog) beeps += sound == "PlayPositionalEffect beep.wav";
+        EXPECT_EQ(beeps, 4);
+        Press(VK_ESCAPE);
+        Frame();
+    }
+}
+
 // The other machine, played by a rollback session of the test's own over a perfect link, thrusts
 // straight ahead: the guest's red vehicle, ahead of the blue one, drives into the barrier, and the
 // host's blue one pushes the red one into it. The host wins the round either way, and each side

@@ -202,7 +202,7 @@ private:
         const std::vector<StepCommand>& guestCommands = sides_[GuestSide].Commands;
 
         // One machine, the same commands, no network.
-        MatchRecord reference = StartMatch(100);
+        MatchRecord reference = StartMatch(100, 19000);
         for (size_t step = 0; step < steps; ++step) {
             result.Compared += 1;
             uint64_t sum = MatchChecksum(reference);

@@ -23,10 +23,16 @@ void Steps(MatchRecord& match, StepCommand host, StepCommand guest, int steps = 
     for (int i = 0; i < steps; ++i) RunMatchStep(match, commands);
 }
 
+// The step of the default TIME: 32 a second, two ticks of the clock each.
+constexpr int64_t DefaultStep = 31250;
+// Steps of that interval in the countdown (301 ticks) and in the fade after a round (100 ticks).
+constexpr int CountdownSteps = 151;
+constexpr int RoundOverSteps = 50;
+
 class NetworkMatchTest : public GameTest {};
 
 TEST_F(NetworkMatchTest, StartsAtTheRoundResetWithTheCountdownAtZero) {
-    MatchRecord match = StartMatch(100);
+    MatchRecord match = StartMatch(100, DefaultStep);
     EXPECT_EQ(match.Phase, MatchCountdown);
     EXPECT_EQ(match.GameState, Playing);
     EXPECT_EQ(match.IntroClock, 0);
@@ -40,7 +46,7 @@ TEST_F(NetworkMatchTest, StartsAtTheRoundResetWithTheCountdownAtZero) {
 
 TEST_F(NetworkMatchTest, TheHostsArenaIsPlayedAndTheLocalSettingLeftAlone) {
     Settings.GridSize = 60;
-    MatchRecord match = StartMatch(200);
+    MatchRecord match = StartMatch(200, DefaultStep);
     EXPECT_EQ(match.Player.X, 40);
     Steps(match, Command(0), Command(0), 5);
     EXPECT_EQ(Settings.GridSize, 60);
@@ -52,7 +58,7 @@ TEST_F(NetworkMatchTest, TheHostsArenaIsPlayedAndTheLocalSettingLeftAlone) {
 
 // Each side's controls drive its own vehicle: the host the Player, the guest the Computer.
 TEST_F(NetworkMatchTest, EachSideDrivesItsOwnVehicle) {
-    MatchRecord match = StartMatch(100);
+    MatchRecord match = StartMatch(100, DefaultStep);
     Steps(match, Command(StepThrust | StepLeft), Command(StepBrake | StepRight), 3);
     EXPECT_EQ(match.Player.Heading, -186);
     EXPECT_EQ(match.Computer.Heading, 186);
@@ -65,7 +71,7 @@ TEST_F(NetworkMatchTest, EachSideDrivesItsOwnVehicle) {
 
 // As in one-player play, the mouse steers once the countdown has run out; the arrow keys at once.
 TEST_F(NetworkMatchTest, TheMouseTurnWaitsForTheCountdownTheKeysDoNot) {
-    MatchRecord match = StartMatch(100);
+    MatchRecord match = StartMatch(100, DefaultStep);
     Steps(match, Command(0, 5), Command(StepRight, -5), CountdownSteps);
     EXPECT_EQ(match.Phase, MatchRacing);
     EXPECT_EQ(match.IntroClock, 301);
@@ -79,7 +85,7 @@ TEST_F(NetworkMatchTest, TheMouseTurnWaitsForTheCountdownTheKeysDoNot) {
 // A round ends at the barrier, the scene fades for its steps, the round screen waits for both
 // players, and the next round starts from the start positions without a countdown.
 TEST_F(NetworkMatchTest, ARoundEndsWaitsForBothPlayersAndStartsAgain) {
-    MatchRecord match = StartMatch(100);
+    MatchRecord match = StartMatch(100, DefaultStep);
     Steps(match, Command(0), Command(0), CountdownSteps);
     match.Computer.X = -49.3f;  // beyond 49.25: outside
     Steps(match, Command(StepThrust), Command(StepThrust));
@@ -113,7 +119,7 @@ TEST_F(NetworkMatchTest, ARoundEndsWaitsForBothPlayersAndStartsAgain) {
 }
 
 TEST_F(NetworkMatchTest, TouchingVehiclesBounceAsAnEventWithoutASound) {
-    MatchRecord match = StartMatch(100);
+    MatchRecord match = StartMatch(100, DefaultStep);
     match.Player.X = 1;
     match.Computer.X = 0;
     match.Computer.Z = 0.5f;
@@ -124,7 +130,7 @@ TEST_F(NetworkMatchTest, TouchingVehiclesBounceAsAnEventWithoutASound) {
 }
 
 TEST_F(NetworkMatchTest, RestoringASavedStepRunsTheSameAgain) {
-    MatchRecord match = StartMatch(100);
+    MatchRecord match = StartMatch(100, DefaultStep);
     Steps(match, Command(StepThrust, 0), Command(StepThrust | StepLeft, 0), 350);
     MatchRecord saved = match;
     Steps(match, Command(StepThrust, 3), Command(StepBrake, -2), 40);
@@ -142,7 +148,7 @@ TEST_F(NetworkMatchTest, RestoringASavedStepRunsTheSameAgain) {
 
 // Every field counts in the checksum; the padding between fields does not.
 TEST_F(NetworkMatchTest, TheChecksumCoversEveryFieldAndNoPadding) {
-    MatchRecord base = StartMatch(100);
+    MatchRecord base = StartMatch(100, DefaultStep);
     const uint64_t sum = MatchChecksum(base);
     const std::vector<std::function<void(MatchRecord&)>> changes = {
         [](MatchRecord& m) { m.Step += 1; },

@@ -44,7 +44,7 @@ struct Remote {
 
 // One machine's straight run of the same commands.
 MatchRecord StraightRun(const std::vector<StepCommand>& host, const std::vector<StepCommand>& guest, size_t steps) {
-    MatchRecord match = StartMatch(100);
+    MatchRecord match = StartMatch(100, Step);
     for (size_t step = 0; step < steps; ++step) {
         StepCommand commands[2] = {host[step], guest[step]};
         RunMatchStep(match, commands);
