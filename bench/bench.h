@@ -36,6 +36,19 @@ struct PlayRates {
 bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<int, int>>& sizes,
                       std::vector<PlayRates>& rates);
 
+// Network play on a simulated link of 100 ms round trip and 5 % loss: a scripted match of both
+// sides in this process, on the link's own clock.
+struct NetworkFigures {
+    bool Agreed = false;             // every confirmed record the same on both sides and one machine
+    double AdvanceMedianUs = 0;      // a frame's rollback session work: re-runs, confirming, new steps
+    double AdvanceWorstUs = 0;
+    uint32_t MostRerunSteps = 0;     // steps run again at once
+    double RerunStepsPerFrame = 0;
+    double BytesPerSecondEachWay[2] = {};  // the packets' own bytes, host to guest and back
+    uint32_t LocalCommandLateSteps = 0;    // steps whose local command was not given in that step's frame
+};
+NetworkFigures MeasureNetworkPlay();
+
 // One program to start: its arguments, the environment it gets on top of ours, and what to watch.
 struct ProcessRun {
     std::vector<std::string> Argv;

@@ -50,11 +50,15 @@ int main(int argc, char** argv) {
         else if (const char* v = value("--only")) options.Only = v;
         else rest.push_back(argv[i]);
     }
-    const bool frames = options.Only != "processes", processes = options.Only != "frames";
+    // "network" runs the network figures alone: no window, no display.
+    const bool networkOnly = options.Only == "network";
+    const bool frames = options.Only != "processes" && !networkOnly,
+               processes = options.Only != "frames" && !networkOnly;
+    const bool networkFigures = frames || networkOnly;
     if (processes && (options.Bare.empty() || options.Probe.empty())) {
         std::fprintf(stderr,
                      "usage: quorvane-bench --bare BARE_WINDOW --probe SWAP_PROBE.so [--game-dir DIR] [--runs N]\n"
-                     "       [--only frames|processes] [Google Benchmark flags]\n");
+                     "       [--only frames|processes|network] [Google Benchmark flags]\n");
         return 2;
     }
     int restCount = static_cast<int>(rest.size());
@@ -139,6 +143,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    NetworkFigures network;
+    if (networkFigures) network = MeasureNetworkPlay();
+
     std::printf("\nQuorvane against its references (processes: medians of %d runs; frames: Google Benchmark)\n",
                 options.Runs);
     std::printf("%-34s %16s   %-13s %16s %8s  %s\n", "measure", "game", "reference", "", "ratio", "target");
@@ -168,6 +175,20 @@ int main(int argc, char** argv) {
         std::printf("%-34s %9.1f%% %-5s %-13s %9.1f%% %-5s %8s  <= empty + 5%%  %s\n", what.c_str(),
                     r.TwoPlayerStallShare * 100, "", "empty frame", r.EmptyStallShare * 100, "", "",
                     r.TwoPlayerStallShare <= r.EmptyStallShare + 0.05 ? "met" : "NOT MET");
+    }
+    if (networkFigures) {
+        std::printf("\nNetwork play, simulated link of 100 ms round trip and 5 %% loss (a scripted match, both sides)\n");
+        std::printf("%-34s %s\n", "records agree with one machine", network.Agreed ? "yes, at every confirmed step" : "NO");
+        std::printf("%-34s %10u steps  (the local command acts in its own step)\n", "local command late by",
+                    network.LocalCommandLateSteps);
+        std::printf("%-34s %10.1f us median, %.1f us worst\n", "rollback work per frame", network.AdvanceMedianUs,
+                    network.AdvanceWorstUs);
+        std::printf("%-34s %10.2f per frame, %u at most at once\n", "steps run again", network.RerunStepsPerFrame,
+                    network.MostRerunSteps);
+        std::printf("%-34s %10.0f / %.0f bytes/s (packets alone; ENet adds its headers)  < 10000  %s\n",
+                    "to the guest / to the host", network.BytesPerSecondEachWay[0], network.BytesPerSecondEachWay[1],
+                    network.BytesPerSecondEachWay[0] < 10000 && network.BytesPerSecondEachWay[1] < 10000 ? "met"
+                                                                                                        : "NOT MET");
     }
     if (processes) {
         const double bareFirst = Median(bare.First);

@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libfontconfig-dev libfreetype-dev libpng-dev fonts-liberation2
   libopenal-dev libopenal1
+  libenet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox sox desktop-file-utils

@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, then each loader's fuzz target briefly.
 #
 #   scripts/run-tests.sh [BUILD]                  every test, once
-#   scripts/run-tests.sh --busy [ROUNDS] [BUILD]  the gl, audio and e2e labels ROUNDS times (3 by
+#   scripts/run-tests.sh --busy [ROUNDS] [BUILD]  the gl, audio, e2e and net labels ROUNDS times (3 by
 #       default) while three busy loops and a disk writer load the machine, as a busy CI machine
 #       is; a summary of every round at the end, and status 1 when any round failed
 set -euo pipefail
@@ -39,7 +39,7 @@ if [ "${1:-}" = "--busy" ]; then
   for round in $(seq 1 "$rounds"); do
     echo "== round $round of $rounds under load (load average $(cut -d' ' -f1-3 /proc/loadavg))"
     started=$SECONDS
-    if bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j2 -L '^(gl|audio|e2e)$' \
+    if bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j2 -L '^(gl|audio|e2e|net)$' \
       >"$logs/round$round" 2>&1; then
       result=passed
     else

@@ -30,12 +30,16 @@ bool EitherVehicleOutside() {
 }
 
 void CollideVehicles() {
-    float dx = Game.Player.X - Game.Computer.X;
-    float dz = Game.Player.Z - Game.Computer.Z;
-    if (VehiclesApart(dx, dz, VehicleDiameter)) return;
+    if (!BounceVehicles()) return;
     PlayEffect("Bounce.wav");
     // The player feels a bump in play; a demo only shows one.
     if (Game.GameState == Playing) SignalImpact(VehicleBump);
+}
+
+bool BounceVehicles() {
+    float dx = Game.Player.X - Game.Computer.X;
+    float dz = Game.Player.Z - Game.Computer.Z;
+    if (VehiclesApart(dx, dz, VehicleDiameter)) return false;
     float ox = 0, oz = 0;
     PushApart(dx, dz, VehicleDiameter, ox, oz);
     // The Computer stays put; the Player is pushed away from it.
@@ -44,4 +48,5 @@ void CollideVehicles() {
     auto playerVelocity = Game.Player.Velocity;
     Game.Player.Velocity = Game.Computer.Velocity;
     Game.Computer.Velocity = playerVelocity;
+    return true;
 }

@@ -24,6 +24,7 @@ enum GameStateValue : int {
     EnteringDemo = 10,
     MenuFadeOut = 11,
     MoreOptionsScreen = 12,
+    NetworkPage = 20,   // hosting, joining and their messages (shell/net_play.h)
 };
 
 struct ThrustVector {
@@ -63,7 +64,7 @@ struct RoundOutcome {
 
 // What belongs to one match and its round in progress: the one-player match and the two-player
 // match each keep their own, so that leaving one for the other never mixes them (SwitchMatch).
-struct MatchRecord {
+struct ModeMatch {
     bool MatchStarted = false;
     float IntroClock = 0;
     int PlayerMatches = 0, ComputerMatches = 0;
@@ -95,7 +96,7 @@ struct GameRecord {
     bool HasPlayed = false;       // Playing has run at least once: no more attract mode
     int32_t IdleStart = 0;        // clock value from which the idle menu is timed
     float IntroClock = 0;         // arena build-up and countdown, 0..301
-    float LastBeepClock = -1;     // the IntroClock value that last started the countdown beep
+    float LastBeepClock = -1;     // the IntroClock value that last started the countdown beep (network: last drawn)
     int BarrierWavePhase = 0;     // degrees
     int PulseLevel = 0;           // 99..255 once started
     bool PulseFalling = false;
@@ -123,7 +124,7 @@ struct GameRecord {
     // computer's code. The match in the fields above is the two-player one while TwoPlayers is set;
     // the other mode's match waits in OtherMatch.
     bool TwoPlayers = false;
-    MatchRecord OtherMatch;
+    ModeMatch OtherMatch;
 
     // Demo playback and recording.
     DemoLines DemoList;       // lines of the demo being played
@@ -144,11 +145,14 @@ void AnimationTick();
 
 // True at the match-clock values that start "beep.wav" (150, 200, 250, 280).
 bool CountdownBeeps(float introClock);
+// True when one of those values lies after `after` and at or before `upTo`.
+bool CountdownBeepBetween(float after, float upTo);
 
 // Starts "beep.wav" when IntroClock stands at a countdown value that has not started it yet: the
-// clock stands still during fades, and the frames drawn meanwhile must not start it again. A clock
-// gone back below the last beep (a new countdown) starts them afresh. Called by the play scene in
-// every frame it draws.
+// clock stands still during fades, and the frames drawn meanwhile must not start it again. In a
+// network match, whose clock moves by the ticks of a whole step, a value passed over since the last
+// frame drawn starts it. A clock gone back below the last beep (a new countdown) starts them afresh.
+// Called by the play scene in every frame it draws.
 void SoundCountdownBeep();
 
 // Start values of the first-start loading, and what the reloading after a new window sets. Both
@@ -164,6 +168,9 @@ void SwitchMatch(bool twoPlayers);
 // Start positions, zero motion, the opponent reset and the ripples. Scores and IntroClock stay.
 void ResetRound();
 
+// The rippling rings under the vehicles grow by one, back to 0 at 255. Once per game step.
+void AdvanceRipples();
+
 // Closes the demo recorder's file if one is being written. Called at shut-down.
 void CloseDemoWriter();
 
@@ -171,7 +178,7 @@ void CloseDemoWriter();
 
 // The main menu's rows, top to bottom: the design's three in their order, "Exit" last, and ours
 // before it.
-enum MainMenuRow : int { PlayRow = 0, OptionsRow, MoreOptionsItemRow, TwoPlayersRow, ExitRow, MainMenuRows };
+enum MainMenuRow : int { PlayRow = 0, OptionsRow, MoreOptionsItemRow, TwoPlayersRow, NetworkRow, ExitRow, MainMenuRows };
 extern const char* const MainMenuTexts[MainMenuRows];
 
 // The main menu's frame: idle timer and attract mode, Enter, Down, Up, present. Called by UpdateGame.
@@ -307,11 +314,19 @@ bool EitherVehicleOutside();
 // game step.
 void CollideVehicles();
 
+// The motion of a bounce without its sound and feel: true when the vehicles touched. Called by
+// CollideVehicles and by the network step, which plays the sound once the step is confirmed.
+bool BounceVehicles();
+
 // ---- Rounds (rounds.cpp)
 
 // Scores the round that has just ended at the barrier, decides the match, notes both in LastRound,
 // writes the demo end marker while recording, and fades out to the round screen.
 void EndRound();
+
+// The scoring of EndRound alone: points, the match's decision and LastRound, no feel, no demo, no
+// change of screen. Called by EndRound and by the network step.
+void ScoreRound();
 
 // ---- Demos (demo.cpp)
 

@@ -7,10 +7,11 @@
 #include "game/game.h"
 #include "shell/commands.h"
 #include "shell/main_loop.h"
+#include "shell/net_play.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
 
-const char* const MainMenuTexts[MainMenuRows] = {"Play", "Options", "More options", "Two players", "Exit"};
+const char* const MainMenuTexts[MainMenuRows] = {"Play", "Options", "More options", "Two players", "Network", "Exit"};
 
 namespace {
 
@@ -152,6 +153,11 @@ void ChooseMainMenuItem() {
         break;
     case OptionsRow:
         Game.NextState = OptionsScreen;
+        Game.GameState = MenuFadeOut;
+        break;
+    case NetworkRow:
+        OpenNetworkPage();
+        Game.NextState = NetworkPage;
         Game.GameState = MenuFadeOut;
         break;
     case MoreOptionsItemRow:

@@ -31,20 +31,23 @@ void ResetRound() {
 }
 
 void EndRound() {
+    ScoreRound();
+    // The player's own vehicle met the barrier; with two players the red vehicle is player 2's own.
+    if (Game.LastRound.ComputerScored) SignalImpact(BarrierTouch, 0);
+    if (Game.LastRound.PlayerScored && Game.TwoPlayers) SignalImpact(BarrierTouch, 1);
+    if (Game.RecordDemo) WriteDemoEndMarker();
+    Game.NextState = RoundScreen;
+    Game.GameState = LeavingPlay;
+}
+
+void ScoreRound() {
     Game.RoundNumber += 1;
     float grid = Settings.GridSize;
     // The vehicle that stayed inside wins the round; when both left, both score.
     const bool computerScores = VehicleOutside(Game.Player.X, Game.Player.Z, 0, 0, BarrierDiameter, grid);
     const bool playerScores = VehicleOutside(0, 0, Game.Computer.X, Game.Computer.Z, BarrierDiameter, grid);
-    if (computerScores) {
-        Game.ComputerPoints += 1;
-        SignalImpact(BarrierTouch, 0);  // the player's own vehicle met the barrier
-    }
-    if (playerScores) {
-        Game.PlayerPoints += 1;
-        // With two players the red vehicle is player 2's own.
-        if (Game.TwoPlayers) SignalImpact(BarrierTouch, 1);
-    }
+    if (computerScores) Game.ComputerPoints += 1;
+    if (playerScores) Game.PlayerPoints += 1;
 
     RoundOutcome& result = Game.LastRound;
     result = RoundOutcome();
@@ -76,8 +79,4 @@ void EndRound() {
         }
         StartNewMatch();
     }
-
-    if (Game.RecordDemo) WriteDemoEndMarker();
-    Game.NextState = RoundScreen;
-    Game.GameState = LeavingPlay;
 }

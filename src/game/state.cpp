@@ -7,6 +7,7 @@
 #include "shell/commands.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
+#include "shell/net_play.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
 
@@ -28,14 +29,6 @@ void RememberWindowMode() {
     Game.OpenedMode.Height = Settings.ScreenHeight;
     Game.OpenedMode.Bits = Settings.ColourDepth;
     Game.OpenedMode.FullScreen = Settings.FullScreen;
-}
-
-// Each rippling ring under the vehicles grows by one per game step and starts again at 255.
-void AdvanceRipples() {
-    for (int& radius : Game.RippleRadius) {
-        radius += 1;
-        if (radius >= 255) radius = 0;
-    }
 }
 
 // One game step of play or demo playback. Each part tests GameState when it is reached.
@@ -109,6 +102,14 @@ void CapMenuBrightness() {
 
 }  // namespace
 
+void AdvanceRipples() {
+    // Each ring grows by one per game step and starts again at 255.
+    for (int& radius : Game.RippleRadius) {
+        radius += 1;
+        if (radius >= 255) radius = 0;
+    }
+}
+
 float Bearing(float dx, float dz) {
     if (dx == 0 || dz == 0) return 0;
     return static_cast<float>(std::atan2(static_cast<double>(dz), static_cast<double>(dx)) * 180.0 / Pi);
@@ -116,6 +117,10 @@ float Bearing(float dx, float dz) {
 
 bool UpdateGame() {
     BuildCommands();
+    if (RunNetworkFrame()) {
+        CentreCursor();
+        return true;
+    }
     if (Game.GameState == TitleFade || Game.GameState == MenuFadeOut) PresentFrame();
     if (Game.GameState == RoundScreen) {
         ResetRound();
@@ -138,6 +143,10 @@ bool UpdateGame() {
 }
 
 void AnimationTick() {
+    if (NetworkPlayActive() || Game.GameState == NetworkPage) {
+        NetworkAnimationTick();
+        return;
+    }
     float timeScale = FrameTimer.TimeScale;
     if (Game.GameState == LeavingPlay) FadeSceneOut(Game.NextState);
     if (Game.GameState == LeavingDemo) FadeSceneOut(MainMenu);
@@ -178,8 +187,22 @@ bool CountdownBeeps(float introClock) {
     return introClock == 150 || introClock == 200 || introClock == 250 || introClock == 280;
 }
 
+bool CountdownBeepBetween(float after, float upTo) {
+    for (float value : {150.0f, 200.0f, 250.0f, 280.0f})
+        if (value > after && value <= upTo) return true;
+    return false;
+}
+
 void SoundCountdownBeep() {
     if (Game.IntroClock < Game.LastBeepClock) Game.LastBeepClock = -1;
+    if (NetworkPlayActive()) {
+        // A network match's clock moves by the ticks of a whole step and may pass over a value:
+        // the value passed since the last frame drawn beeps.
+        const bool due = CountdownBeepBetween(Game.LastBeepClock, Game.IntroClock);
+        Game.LastBeepClock = Game.IntroClock;
+        if (due) PlayPositionalEffect("beep.wav");
+        return;
+    }
     if (!CountdownBeeps(Game.IntroClock) || Game.IntroClock == Game.LastBeepClock) return;
     Game.LastBeepClock = Game.IntroClock;
     PlayPositionalEffect("beep.wav");
@@ -187,7 +210,7 @@ void SoundCountdownBeep() {
 
 void SwitchMatch(bool twoPlayers) {
     if (Game.TwoPlayers == twoPlayers) return;
-    MatchRecord& other = Game.OtherMatch;
+    ModeMatch& other = Game.OtherMatch;
     Exchange(Game.MatchStarted, other.MatchStarted);
     Exchange(Game.IntroClock, other.IntroClock);
     Exchange(Game.PlayerMatches, other.PlayerMatches);

@@ -11,6 +11,7 @@
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/messages.h"
+#include "shell/net_play.h"
 #include "shell/settings.h"
 
 NullPlatformState NullPlatform;
@@ -62,6 +63,7 @@ void ResetEverything() {
     Opponent = OpponentRecord();
     WaitingOpponent = OpponentRecord();
     Settings = GameSettings();
+    ResetNetworkPlay();
     SettingsPath.clear();
     SettingsStartPath.clear();
     SettingsWritable = true;

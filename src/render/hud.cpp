@@ -129,7 +129,9 @@ void DrawOpponentArrow(const View& view, float em, int level, int player = 0) {
     glLoadIdentity();
     glTranslatef(arrow.X, arrow.Y, 0);
     glRotatef(arrow.Angle, 0, 0, 1);
-    if (second) glColor4ub(0, static_cast<GLubyte>(level / 2), static_cast<GLubyte>(level), 255);
+    // On the guest's machine the other vehicle is the blue one.
+    if (MatchNames.Guest) glColor4ub(0, 0, static_cast<GLubyte>(level), 255);
+    else if (second) glColor4ub(0, static_cast<GLubyte>(level / 2), static_cast<GLubyte>(level), 255);
     else glColor4ub(static_cast<GLubyte>(level), 0, 0, 255);
     glBegin(GL_TRIANGLES);
     glVertex2f(0, 0);

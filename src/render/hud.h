@@ -14,6 +14,19 @@ struct ControlSettings;  // shell/bindings.h
 
 // ---- Rules (hud_rules.cpp)
 
+// How a network match is told: the sides named "You" and "The other player", and on the guest's
+// machine its own (red) vehicle in the Player's place. Set by the network match while it runs.
+struct MatchView {
+    bool Network = false;
+    bool Guest = false;
+    bool Waiting = false;   // this player has pressed on the round screen, the other not yet
+};
+extern MatchView MatchNames;
+// The name of the other side where the one-player game says "Computer" ("The other player" in a
+// network match), and in sentences ("The computer" or "The other player").
+const char* OtherSideName();
+const char* OtherSideSentenceName();
+
 // The texts of the top corners in play: "ROUND 2" on the left and "Player 1  Computer 0" on the
 // right. While the scene fades out after a round they tell that round, which may have started a
 // new match in the record already.

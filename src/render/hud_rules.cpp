@@ -16,6 +16,7 @@ const char* const RoundScreenHeads[2][2] = {{"Player", "Computer"}, {"Player 1",
 namespace {
 
 const char* const Goal = "Push the computer into the barrier, but never touch it";
+const char* const NetworkGoal = "Push the other player into the barrier, but never touch it";
 
 struct Point3 {
     double X, Y, Z;
@@ -53,7 +54,8 @@ Point3 CameraPoint(const Vehicle& player, const Vehicle& computer, bool firstPer
 
 std::string PointsText(int player, int computer) {
     char text[64];
-    std::snprintf(text, sizeof text, "Player %d  Computer %d", player, computer);
+    if (MatchNames.Network) std::snprintf(text, sizeof text, "You %d  The other player %d", player, computer);
+    else std::snprintf(text, sizeof text, "Player %d  Computer %d", player, computer);
     return text;
 }
 
@@ -83,6 +85,11 @@ std::string TwoPointsText(int own, int other, int player) {
 }
 
 }  // namespace
+
+MatchView MatchNames;
+
+const char* OtherSideName() { return MatchNames.Network ? "The other player" : "Computer"; }
+const char* OtherSideSentenceName() { return MatchNames.Network ? "The other player" : "The computer"; }
 
 HudScore TwoPlayerScoreTexts(const GameRecord& game, int player) {
     const HudScore one = HudScoreTexts(game);
@@ -188,14 +195,14 @@ ResultLines RoundResultLines(const RoundOutcome& result) {
     if (result.RoundNumber <= 0) return lines;
     if (result.PlayerScored && result.ComputerScored) lines.Round = "You both touched the barrier";
     else if (result.PlayerScored) lines.Round = "You win the round";
-    else if (result.ComputerScored) lines.Round = "The computer wins the round";
+    else if (result.ComputerScored) lines.Round = std::string(OtherSideSentenceName()) + " wins the round";
 
     char text[96];
     const int p = result.PlayerPoints, c = result.ComputerPoints;
     switch (result.Match) {
         case PlayerWinsMatch: std::snprintf(text, sizeof text, "You win the match, %d rounds to %d", p, c); break;
         case ComputerWinsMatch:
-            std::snprintf(text, sizeof text, "The computer wins the match, %d rounds to %d", c, p);
+            std::snprintf(text, sizeof text, "%s wins the match, %d rounds to %d", OtherSideSentenceName(), c, p);
             break;
         case MatchDrawn: std::snprintf(text, sizeof text, "The match is drawn, %d rounds each", p); break;
         default: text[0] = '\0'; break;
@@ -263,10 +270,10 @@ std::vector<std::string> CountdownHintLines(const ControlSettings& controls, boo
     if (pad) lines.push_back(ControlsLine(controls, true));
     const std::string mouse = ControlsLine(controls, false);
     if (oneRow) {
-        lines.push_back(mouse + "   -   " + Goal);
+        lines.push_back(mouse + "   -   " + (MatchNames.Network ? NetworkGoal : Goal));
     } else {
         lines.push_back(mouse);
-        lines.push_back(Goal);
+        lines.push_back(MatchNames.Network ? NetworkGoal : Goal);
     }
     return lines;
 }

@@ -17,6 +17,7 @@
 #include "render/hud.h"
 #include "render/render.h"
 #include "shell/input.h"
+#include "shell/net_play.h"
 #include "shell/settings.h"
 
 namespace {
@@ -110,18 +111,17 @@ void DrawRoundScreen(int b) {
         std::snprintf(text, sizeof text, "ROUND %d", Game.RoundNumber);
         PrintAt(10, 18, PrintFaceOnCentred, text);
     }
-    const char* const* heads = RoundScreenHeads[Game.TwoPlayers ? 1 : 0];
-    PrintAt(9.5f, 17, PrintFaceOnRight, heads[0]);
+    PrintAt(9.5f, 17, PrintFaceOnRight, MatchNames.Network ? "You" : RoundScreenHeads[Game.TwoPlayers ? 1 : 0][0]);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerMatches, brightness));
     PrintAt(9.5f, 16, PrintFaceOnRight, text);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerPoints, brightness));
     PrintAt(9.5f, 15, PrintFaceOnRight, text);
-    PrintAt(10.5f, 17, PrintFaceOnLeft, heads[1]);
+    PrintAt(10.5f, 17, PrintFaceOnLeft, MatchNames.Network ? OtherSideName() : RoundScreenHeads[Game.TwoPlayers ? 1 : 0][1]);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerMatches, brightness));
     PrintAt(10.5f, 16, PrintFaceOnLeft, text);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerPoints, brightness));
     PrintAt(10.5f, 15, PrintFaceOnLeft, text);
-    PrintAt(10, 3, PrintFaceOnCentred, "(Press any key)");
+    PrintAt(10, 3, PrintFaceOnCentred, MatchNames.Waiting ? "Waiting for the other player" : "(Press any key)");
     ResizeView(ViewWidth, ViewHeight);
 }
 
@@ -131,6 +131,8 @@ void MenuLine(int index, float y, const char* text, int b, int b2) {
     PrintAt(10, y, PrintFaceOnCentred, text);
 }
 
+constexpr float MainMenuTop = 12;
+
 void DrawMainMenu(int b, int b2) {
     SetPageViewport();
     PageProjection();
@@ -139,8 +141,9 @@ void DrawMainMenu(int b, int b2) {
     PageQuad(0.0f, 0.3f);
     TextProjection();
     BindTexture(0);
-    // The design's rows keep their order and spacing, "Exit" last; rows of our own go before it.
-    for (int row = 0; row < MainMenuRows; ++row) MenuLine(row, 10.0f - 2.0f * row, MainMenuTexts[row], b, b2);
+    // The design's rows keep their order and spacing, "Exit" last; rows of our own go before it. Six
+    // rows two apart start from 12 so that "Exit" keeps its place at 2, clear of the screen's edge.
+    for (int row = 0; row < MainMenuRows; ++row) MenuLine(row, MainMenuTop - 2.0f * row, MainMenuTexts[row], b, b2);
     ResizeView(ViewWidth, ViewHeight);
 }
 
@@ -159,6 +162,20 @@ void DrawOptions(int b, int b2) {
     MenuLine(2, 8, Settings.FirstPerson ? "First Person" : "Third Person", b, b2);
     MenuLine(3, 6, Settings.SoundOn ? "Sound is (on)" : "Sound is (off)", b, b2);
     MenuLine(4, 4, "Back", b, b2);
+}
+
+// The network page: its lines from the top, the selected row bright.
+void DrawNetworkPage(int b, int b2) {
+    SetPageViewport();
+    TextProjection();
+    BindTexture(0);
+    float y = 15;
+    for (const NetPageLine& line : NetworkPageLines()) {
+        Green(line.Row && !line.Selected ? b2 : b);
+        PrintAt(10, y, PrintFaceOnCentred, line.Text.c_str());
+        y -= 1.5f;
+    }
+    ResizeView(ViewWidth, ViewHeight);
 }
 
 // "More options": both players' rows, so at less than half the options page's size and spacing,
@@ -238,8 +255,9 @@ void DrawVehicles(int viewer, bool firstPerson) {
     glTranslatef(Game.Player.X, 0.1f, Game.Player.Z);
     if (drawn) {
         glRotatef(90 - Game.Player.Heading, 0, 1, 0);
+        // On the guest's machine its own vehicle, drawn here, is the red one.
         if (firstPerson && viewer == 0) DrawHoverRings();
-        else DrawVehicle(0);
+        else DrawVehicle(MatchNames.Guest ? 1 : 0);
     }
     glPopMatrix();
 
@@ -248,7 +266,7 @@ void DrawVehicles(int viewer, bool firstPerson) {
     if (drawn) {
         glRotatef(90 - Game.Computer.Heading, 0, 1, 0);
         if (firstPerson && viewer == 1) DrawHoverRings();
-        else DrawVehicle(1);
+        else DrawVehicle(MatchNames.Guest ? 0 : 1);
     }
     glPopMatrix();
 }
@@ -365,6 +383,7 @@ bool DrawScene() {
         case MenuFadeOut: DrawMainMenu(b, b2); break;
         case OptionsScreen: DrawOptions(b, b2); break;
         case MoreOptionsScreen: DrawMoreOptions(b, b2); break;
+        case NetworkPage: DrawNetworkPage(b, b2); break;
         case Playing:
         case LeavingPlay:
         case EnteringPlay: DrawPlayScene(false); break;

@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "shell/input.h"
+#include "shell/net_play.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
 
@@ -308,7 +309,8 @@ bool ActionHeld(PlayAction action, int player) {
 
 void GivePress(bool keyPress) {
     Give(Layer().Players[0], MenuAny, ScreenOf(Game.GameState));
-    if (Game.GameState == RoundScreen) Game.GameState = Playing;
+    // A network match's round screen waits for both players: the match reads the press.
+    if (Game.GameState == RoundScreen && !NetworkPlayActive()) Game.GameState = Playing;
     if (Game.GameState == DemoPlayback) {
         Game.GameState = LeavingDemo;
         if (keyPress) Game.DemoList.clear();

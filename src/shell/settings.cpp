@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "shell/data_file.h"
+#include "shell/net_play.h"
 #include "shell/platform.h"
 #include "shell/whole_file.h"
 
@@ -518,6 +519,7 @@ void ReadSettings() {
     Settings.FirstPerson2 = profile.Integer("Game", "CAMERA2", 0) != 0;
     ReadControlSettings(text, Settings.Controls);
     ReadSecondPlayerControls(text, Settings.Controls2);
+    ReadNetworkSettings(text);
     ApplyArenaFallbacks();
 }
 

@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "shell/input.h"
 #include "shell/messages.h"
+#include "shell/net_play.h"
 #include "shell/settings.h"
 
 InputState Input;
@@ -65,6 +66,7 @@ int32_t WindowProc(const Message& message) {
         GivePress(true);
         uint32_t key = message.WParam & 0xFF;
         if (!(message.LParam & KeyWasDown)) NoteBindingPress({BindingDevice::Key, static_cast<int>(key)});
+        NoteTypedKey(static_cast<int>(key));
         Input.KeyTable[key] = 1;
         Input.KeyUnseen[key] = 1;
         Input.KeyUpPending[key] = 0;

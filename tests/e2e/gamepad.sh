@@ -116,9 +116,10 @@ alive
 pad attach
 sleep 0.5
 
-# Start leaves play for the main menu; down four times to "Exit" and A ends the game.
+# Start leaves play for the main menu; down five times to "Exit" and A ends the game.
 push start
 wait_for_menu "Start did not leave play for the main menu"
+push dpdown
 push dpdown
 push dpdown
 push dpdown

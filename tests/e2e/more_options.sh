@@ -45,11 +45,11 @@ start_game '; my own note\n[Display]\nMODE=0\n[Game]\nTIME=0.019\n'
 find_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for 60 "the main menu did not appear" menu_shown
-wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
+wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 press Down
-wait_for 30 "Down did not select \"Options\"" line_selected 8
+wait_for 30 "Down did not select \"Options\"" main_row_selected 1
 press Down
-wait_for 30 "Down did not select \"More options\"" line_selected 6
+wait_for 30 "Down did not select \"More options\"" main_row_selected 2
 press Return
 wait_for 60 "the \"More options\" page did not appear" page_shown
 wait_for 30 "the page did not open on its first row" row_selected 0
@@ -77,7 +77,7 @@ done
 # "Play" (the page leaves the menu on its first row); once the chase camera looks along the floor,
 # turn round with the mouse (1800 pixels are 180 degrees at any frame rate: the vehicle then faces
 # the barrier behind it, away from the computer) and hold W until a vehicle leaves the arena.
-wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
+wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 press Return
 wait_for 60 "no green arena during the countdown" arena_shown 0.003
 wait_for 60 "no vehicle under the chase camera after the countdown" chase_shown
@@ -116,11 +116,11 @@ run_game_in "$work" ./quorvane
 find_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for 60 "the main menu did not appear after the restart" menu_shown
-wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
+wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 push dpdown
-wait_for 30 "the d-pad did not select \"Options\"" line_selected 8
+wait_for 30 "the d-pad did not select \"Options\"" main_row_selected 1
 push dpdown
-wait_for 30 "the d-pad did not select \"More options\"" line_selected 6
+wait_for 30 "the d-pad did not select \"More options\"" main_row_selected 2
 push a
 wait_for 60 "A did not open the \"More options\" page" page_shown
 wait_for 30 "the page did not open on its first row" row_selected 0

@@ -47,9 +47,9 @@ wait_for 60 "the main menu did not appear" menu_shown
 
 # The options round trip: "Options", up to the resolution, one step right, down to "Back". Each key
 # waits for the one before to show: keys taken by one frame would act at once, in the game's order.
-wait_for 60 "\"Play\" is not selected in the main menu" line_selected 10
+wait_for 60 "\"Play\" is not selected in the main menu" main_row_selected 0
 press Down
-wait_for 30 "Down did not select \"Options\"" line_selected 8
+wait_for 30 "Down did not select \"Options\"" main_row_selected 1
 press Return
 wait_for 60 "the options page did not appear" options_shown
 press Up
@@ -69,7 +69,7 @@ done
 # "Play": the menu fades out, the arena fades in and builds itself up during the countdown.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for 60 "the main menu did not come back" menu_shown
-wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
+wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 press Return
 wait_for 60 "no green arena during the countdown" arena_shown 0.003
 # The countdown is 300 ticks of 1/64 s; then the chase camera looks along the floor.
@@ -100,15 +100,17 @@ next_round() {
 wait_for 60 "no play scene after a key on the round screen" next_round
 press Escape
 wait_for 60 "Escape did not lead back to the main menu" menu_shown
-wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
+wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 press Down
-wait_for 30 "Down did not select \"Options\"" line_selected 8
+wait_for 30 "Down did not select \"Options\"" main_row_selected 1
 press Down
-wait_for 30 "Down did not select \"More options\"" line_selected 6
+wait_for 30 "Down did not select \"More options\"" main_row_selected 2
 press Down
-wait_for 30 "Down did not select \"Two players\"" line_selected 4
+wait_for 30 "Down did not select \"Two players\"" main_row_selected 3
 press Down
-wait_for 30 "Down did not select \"Exit\"" line_selected 2
+wait_for 30 "Down did not select \"Network\"" main_row_selected 4
+press Down
+wait_for 30 "Down did not select \"Exit\"" main_row_selected 5
 press Return
 wait_for_exit "\"Exit\" did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"

@@ -24,13 +24,13 @@ start_game '[Display]\nMODE=0\n[Game]\nTIME=0.019\n'
 find_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for 60 "the main menu did not appear" menu_shown
-wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
+wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 press Down
-wait_for 30 "Down did not select \"Options\"" line_selected 8
+wait_for 30 "Down did not select \"Options\"" main_row_selected 1
 press Down
-wait_for 30 "Down did not select \"More options\"" line_selected 6
+wait_for 30 "Down did not select \"More options\"" main_row_selected 2
 press Down
-wait_for 30 "Down did not select \"Two players\"" line_selected 4
+wait_for 30 "Down did not select \"Two players\"" main_row_selected 3
 press Return
 
 # The split screen: one view above the other on this 4:3 window, the divider between them.
@@ -79,9 +79,11 @@ done
 
 press Escape
 wait_for 60 "Escape did not lead back to the main menu" menu_shown
-wait_for 30 "the main menu does not keep \"Two players\" selected" line_selected 4
+wait_for 30 "the main menu does not keep \"Two players\" selected" main_row_selected 3
 press Down
-wait_for 30 "Down did not select \"Exit\"" line_selected 2
+wait_for 30 "Down did not select \"Network\"" main_row_selected 4
+press Down
+wait_for 30 "Down did not select \"Exit\"" main_row_selected 5
 press Return
 wait_for_exit "\"Exit\" did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"

@@ -33,13 +33,13 @@ find_window
 # SDL gives the pads' presses to the window that has the keyboard focus.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for 60 "the main menu did not appear" menu_shown
-wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
+wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 push pad1 dpdown
-wait_for 30 "the d-pad did not select \"Options\"" line_selected 8
+wait_for 30 "the d-pad did not select \"Options\"" main_row_selected 1
 push pad2 dpdown
-wait_for 30 "the second pad's d-pad did not select \"More options\"" line_selected 6
+wait_for 30 "the second pad's d-pad did not select \"More options\"" main_row_selected 2
 push pad2 dpdown
-wait_for 30 "the second pad's d-pad did not select \"Two players\"" line_selected 4
+wait_for 30 "the second pad's d-pad did not select \"Two players\"" main_row_selected 3
 push pad1 a
 
 wait_for 60 "no split screen after \"Two players\"" split_shown
@@ -81,12 +81,14 @@ next_round() {
 }
 wait_for 60 "no play scene after X on the round screen" next_round
 
-# Start on player 1's pad leaves for the main menu; one row down from "Two players" is "Exit".
+# Start on player 1's pad leaves for the main menu; two rows down from "Two players", after "Network", is "Exit".
 push pad2 start
 wait_for 60 "Start did not leave play for the main menu" menu_shown
-wait_for 30 "the main menu does not keep \"Two players\" selected" line_selected 4
+wait_for 30 "the main menu does not keep \"Two players\" selected" main_row_selected 3
 push pad1 dpdown
-wait_for 30 "the d-pad did not select \"Exit\"" line_selected 2
+wait_for 30 "the d-pad did not select \"Network\"" main_row_selected 4
+push pad1 dpdown
+wait_for 30 "the d-pad did not select \"Exit\"" main_row_selected 5
 push pad1 a
 wait_for_exit "A on \"Exit\" did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after \"Exit\", not 0"

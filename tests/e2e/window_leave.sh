@@ -48,7 +48,7 @@ wait_for 60 "the focus given to another window during the countdown did not lead
 
 # "Play" resumes: the countdown goes on to the chase camera.
 focus_game
-wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
+wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 xdotool key Return
 wait_for 60 "\"Play\" did not resume the round" chase_view
 
@@ -62,7 +62,7 @@ back_on_menu() {
   menu_shown
 }
 wait_for 60 "the window minimised in play did not come back on the main menu" back_on_menu
-wait_for 30 "\"Play\" is not selected in the main menu" line_selected 10
+wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 xdotool key Return
 wait_for 60 "\"Play\" did not resume the round after the minimising" chase_view
 xdotool key --clearmodifiers alt+F4

@@ -171,9 +171,9 @@ TEST_F(SceneTest, TitleFillsTheMiddleBandUprightAndDimsWithTheBrightness) {
 }
 
 TEST_F(SceneTest, MainMenuShowsTheTitleOnTopAndHighlightsTheSelectedItem) {
-    const float rows[MainMenuRows] = {10, 8, 6, 4, 2};  // Play, Options, More options, Two players, Exit
+    const float rows[MainMenuRows] = {12, 10, 8, 6, 4, 2};  // Play, Options, More options, Two players, Network, Exit
     for (int state : {MainMenu, MenuFadeOut}) {
-        for (int selected : {0, 1, 2, 3, 4, 5, -1}) {
+        for (int selected : {0, 1, 2, 3, 4, 5, 6, -1}) {
             SCOPED_TRACE(testing::Message() << "state " << state << " item " << selected);
             Game.GameState = state;
             Game.MenuItem = selected;
@@ -181,7 +181,7 @@ TEST_F(SceneTest, MainMenuShowsTheTitleOnTopAndHighlightsTheSelectedItem) {
             // The title picture across the top 30%, black below it down to the first item.
             EXPECT_TRUE(Lit(frame.At(5, 5)));
             EXPECT_TRUE(Lit(frame.At(W - 5, H * 3 / 10 - 3)));
-            EXPECT_EQ(frame.Count(0, H * 3 / 10 + 2, W, Row(10) - 30, Lit), 0);
+            EXPECT_EQ(frame.Count(0, H * 3 / 10 + 2, W, Row(rows[0]) - 30, Lit), 0);
             for (int item = 0; item < MainMenuRows; ++item) {
                 Extent e = Measure(frame, TextBand(rows[item]));
                 ASSERT_GT(e.Count, 50) << item;

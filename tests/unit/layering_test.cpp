@@ -1,6 +1,6 @@
-// The platform stays at the edge: the game rules, the opponent and every header that they reach
-// include only the C++ library and the project's own library-free headers, never SDL, GL, OpenAL,
-// FreeType or fontconfig. The build would not notice, since GL's headers sit on the default path.
+// The platform stays at the edge: the game rules, the opponent, the network's core and every header
+// that they reach include only the C++ library and the project's own library-free headers, never
+// SDL, GL, OpenAL, FreeType, fontconfig or ENet. The build would not notice, since GL's headers sit on the default path.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 // The headers other folders offer to the game; the SDL build's own headers are not among them.
 const char* const SharedHeaders[] = {
     "shell/platform.h", "shell/messages.h", "shell/input.h",    "shell/main_loop.h", "shell/settings.h",
-    "shell/data_file.h", "shell/commands.h", "shell/bindings.h",
+    "shell/data_file.h", "shell/commands.h", "shell/bindings.h", "shell/net_play.h",
     "display/window.h", "display/textures.h", "display/font.h", "model/model.h",     "audio/audio.h",
     "render/render.h",  "display/display_choice.h", "render/hud.h",
 };
@@ -41,7 +41,7 @@ std::vector<std::string> IncludesOf(const fs::path& file) {
 bool Allowed(const std::string& include) {
     std::string name = include.substr(1, include.size() - 2);
     if (include[0] == '<') return name.find('/') == std::string::npos && name.find(".h") == std::string::npos;
-    if (name.rfind("game/", 0) == 0 || name.rfind("opponent/", 0) == 0) return true;
+    if (name.rfind("game/", 0) == 0 || name.rfind("opponent/", 0) == 0 || name.rfind("net/", 0) == 0) return true;
     for (const char* shared : SharedHeaders) {
         if (name == shared) return true;
     }
@@ -51,8 +51,12 @@ bool Allowed(const std::string& include) {
 TEST(Layering, GameRulesAndTheHeadersTheyReachIncludeNoLibrary) {
     const fs::path source = fs::path(SOURCE_DIR) / "src";
     std::vector<fs::path> files;
-    for (const char* folder : {"game", "opponent"}) {
-        for (const auto& entry : fs::directory_iterator(source / folder)) files.push_back(entry.path());
+    for (const char* folder : {"game", "opponent", "net"}) {
+        for (const auto& entry : fs::directory_iterator(source / folder)) {
+            // The network's link speaks to ENet; the rest of net/ is core.
+            if (entry.path().filename().string().find("_enet.") != std::string::npos) continue;
+            files.push_back(entry.path());
+        }
     }
     for (const char* header : SharedHeaders) files.push_back(source / header);
     for (const char* file : CoreFilesElsewhere) files.push_back(source / file);

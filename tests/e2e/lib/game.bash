@@ -141,8 +141,7 @@ menu_shown() { window_shot page && above "$(shot_lit page B 0 0.02 1 0.12)" 0.05
 options_shown() {
   window_shot page && ! above "$(shot_lit page B 0 0.02 1 0.12)" 0 && above "$(shot_lit page G 0.2 0.35 0.6 0.07)" 0.05
 }
-# The page line at text row Y (the main menu's "Play" is at 10, "Options" 8, "More options" 6,
-# "Two players" 4, "Exit" 2; the options
+# The page line at text row Y (the main menu's rows from 12 down, two apart: see main_row_selected; the options
 # page's lines at 12, 10, 8, 6 and 4) is the selected one: bright green, where the others are at half
 # brightness. A key is sent only once the one before it has shown its effect: two taps taken by
 # one frame would count as one.
@@ -153,6 +152,9 @@ line_selected() {
   local crop="$((window_w * 4 / 10))x$((window_h * 5 / 100))+$((window_x + window_w * 3 / 10))+$top"
   above "$(import -window root -crop "$crop" png:- | convert - -channel G -separate +channel -threshold 60% -format "%[fx:mean]" info:)" 0.01
 }
+# The main menu's row N (0 "Play", 1 "Options", 2 "More options", 3 "Two players", 4 "Network",
+# 5 "Exit") is the selected one.
+main_row_selected() { line_selected $((12 - 2 * $1)); }
 # The chase camera once the countdown is over: the Player's blue vehicle in the middle of the view.
 # The countdown draws no vehicle, and its green hint lines light the lower half as the floor does.
 chase_shown() { window_shot page && above "$(shot_lit page B 0.4 0.42 0.2 0.14)" 0.003; }

@@ -1,0 +1,675 @@
+// The "Network" page, the command line's --host and --join, and the network match's frames: the
+// link polled, the local player's command given, the rollback session advanced, and the present
+// shown from this player's side.
+#include "shell/net_play.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "audio/audio.h"
+#include "game/game.h"
+#include "game/network_match.h"
+#include "net/rollback.h"
+#include "opponent/opponent.h"
+#include "render/hud.h"
+#include "shell/commands.h"
+#include "shell/main_loop.h"
+#include "shell/platform.h"
+#include "shell/settings.h"
+
+NetLinkService NetService;
+
+namespace {
+
+constexpr int VK_BACK_KEY = 8;
+
+// Rows of the page's menu.
+enum PageRow : int { HostRow = 0, JoinRow, PortRow, DelayRow, BackRow, PageRows };
+
+enum PageMode : int {
+    PageMenu = 0,     // the rows
+    PageEditPort,     // typing the port
+    PageJoinEntry,    // typing an address, the remembered ones under it
+    PageHosting,      // waiting for a player
+    PageJoining,      // waiting for the host's answer
+    PageMessage,      // a message until a key or its time
+    PageMatch,        // the match runs
+};
+
+// How long a message stays before the page (or the main menu) comes back by itself.
+constexpr int64_t MessageMicros = 4000000;
+
+struct NetPlay {
+    int Mode = PageMenu;
+    int Row = HostRow;
+    std::string Field;                 // the text being typed
+    int RecentRow = -1;                // the remembered address chosen with Up/Down; -1: typed
+    std::string Status;                // one line under the page's rows: errors, refusals
+    std::string Message;
+    int64_t MessageUntil = 0;
+    bool MessageToMenu = false;        // the message leads to the main menu, not the page
+    std::vector<std::string> Addresses;
+    std::string Target;                // the address being joined, as shown
+
+    NetLink Link;
+    RollbackSession Session;
+    bool Guest = false;
+    // The game as it stood when the match began, put back whole when it ends: the match of the mode
+    // last played with the other mode's waiting in it, and the computer's driving of each mode.
+    GameRecord SavedGame;
+    OpponentRecord SavedOpponent, SavedWaitingOpponent;
+    float SavedGridSize = 100;
+    uint32_t ShownStep = 0;
+
+    bool Requested = false;            // the command line asked for hosting or joining
+    NetCommandLine Request;
+
+    std::vector<int> TypedKeys;        // keys since the last frame, for the text fields
+};
+
+NetPlay Net;
+
+int64_t NowMicros() { return InputMicroseconds(); }
+
+bool HaveLink() { return NetService.Host && NetService.Join && NetService.Poll && NetService.Send && NetService.Close; }
+
+void Say(const std::string& line) { std::fprintf(stderr, "quorvane: %s\n", line.c_str()); }
+
+void ShowMessage(const std::string& text, bool toMenu) {
+    Net.Mode = PageMessage;
+    Net.Message = text;
+    Net.MessageUntil = NowMicros() + MessageMicros;
+    Net.MessageToMenu = toMenu;
+    Game.GameState = NetworkPage;
+    Say(text);
+}
+
+void SaveSettingsQuietly() {
+    if (!WriteNetworkSettings()) Say("the network settings could not be written to " + SettingsPath);
+}
+
+// The match steps at the one-player game's own pace: a step every whole number of clock ticks.
+uint32_t StepMicrosFromSettings() {
+    double micros = 1e6 / static_cast<double>(GameStepsPerSecond(Settings.StepInterval));
+    if (!(micros >= MinStepMicros)) micros = MinStepMicros;
+    if (micros > MaxStepMicros) micros = MaxStepMicros;
+    return static_cast<uint32_t>(micros);
+}
+
+void StartHosting(int port) {
+    if (!HaveLink()) {
+        Net.Status = "This build has no network play.";
+        return;
+    }
+    std::string reason;
+    if (!NetService.Host(Net.Link, "", port, Settings.GridSize, StepMicrosFromSettings(), reason)) {
+        Net.Mode = PageMenu;
+        Net.Status = reason;
+        Say(reason);
+        return;
+    }
+    Net.Mode = PageHosting;
+    Net.Status.clear();
+    Net.Addresses = LocalAddresses();
+    Game.GameState = NetworkPage;
+    Say("waiting for a player on port " + std::to_string(port));
+}
+
+void StartJoining(const std::string& text) {
+    if (!HaveLink()) {
+        Net.Status = "This build has no network play.";
+        return;
+    }
+    NetAddress address;
+    std::string reason;
+    if (!TypedAddressValid(text) || !ParseNetAddress(text, address, reason)) {
+        if (reason.empty()) reason = "Not an address.";
+        Net.Status = reason;
+        Say(reason);
+        return;
+    }
+    RememberAddress(NetSettings.Recent, text);
+    SaveSettingsQuietly();
+    if (!NetService.Join(Net.Link, address, reason)) {
+        Net.Status = reason;
+        Say(reason);
+        return;
+    }
+    Net.Mode = PageJoining;
+    Net.Status.clear();
+    Net.Target = text;
+    Game.GameState = NetworkPage;
+    Say("joining " + text);
+}
+
+void CancelLink() {
+    if (NetService.Close) NetService.Close(Net.Link, false, GoodbyeLeft);
+    Net.Link = NetLink();
+}
+
+void SetArenaSize(float gridSize) {
+    if (Settings.GridSize == gridSize) return;
+    Settings.GridSize = gridSize;
+    if (NetService.ArenaChanged) NetService.ArenaChanged();
+}
+
+// The match begins on both machines at the start: the game of one or two players is put aside.
+void BeginMatch(const Packet& start) {
+    Net.Guest = !Net.Link.IsHost;
+    Net.SavedGame = Game;
+    Net.SavedOpponent = Opponent;
+    Net.SavedWaitingOpponent = WaitingOpponent;
+    Net.SavedGridSize = Settings.GridSize;
+    // The match is seen whole from this player's side, never split for two players here.
+    Game.TwoPlayers = false;
+    SetArenaSize(start.GridSize);
+    StartSession(Net.Session, Net.Guest ? GuestSide : HostSide, start.GridSize, start.StepMicros, NetSettings.Delay,
+                 NowMicros());
+    Net.Mode = PageMatch;
+    Net.ShownStep = 0;
+    MatchNames.Network = true;
+    MatchNames.Guest = Net.Guest;
+    StopAllSounds();
+    RestartEffectPath();
+    Game.HasPlayed = true;
+    Say(std::string("the match has started; you drive the ") + (Net.Guest ? "red" : "blue") + " vehicle");
+}
+
+// The one-player and two-player matches come back exactly as the match found them.
+void EndMatch() {
+    StopAllSounds();
+    const int item = Game.MenuItem;
+    Game = Net.SavedGame;
+    Opponent = Net.SavedOpponent;
+    WaitingOpponent = Net.SavedWaitingOpponent;
+    Game.MenuItem = item;
+    Game.HasPlayed = true;  // a network match is play: no attract demo after it
+    SetArenaSize(Net.SavedGridSize);
+    MatchNames = MatchView();
+    Net.Session = RollbackSession();
+}
+
+void LeaveMatch(int end) {
+    uint8_t reason = end == SessionDesynced ? GoodbyeDisagreed : GoodbyeLeft;
+    if (NetService.Close) NetService.Close(Net.Link, end != SessionPeerLeft, reason);
+    Net.Link = NetLink();
+    EndMatch();
+    if (end == SessionLeft) {
+        Game.GameState = MainMenu;
+        Game.MenuBrightness = 0;
+        Game.IdleStart = MillisecondClock();
+        Net.Mode = PageMenu;
+        Say("you left the match");
+        return;
+    }
+    ShowMessage(SessionEndText(end), true);
+}
+
+void Swap(int& a, int& b) { std::swap(a, b); }
+
+// The guest sees the match from the red vehicle: its own in the Player's place, so that the
+// cameras, the hints and the round screen, which follow the Player, follow it.
+void ShowFromGuestSide() {
+    std::swap(Game.Player, Game.Computer);
+    Swap(Game.PlayerPoints, Game.ComputerPoints);
+    Swap(Game.PlayerMatches, Game.ComputerMatches);
+    RoundOutcome& last = Game.LastRound;
+    std::swap(last.PlayerScored, last.ComputerScored);
+    Swap(last.PlayerPoints, last.ComputerPoints);
+    if (last.Match == PlayerWinsMatch) last.Match = ComputerWinsMatch;
+    else if (last.Match == ComputerWinsMatch) last.Match = PlayerWinsMatch;
+}
+
+// The present match into the game record for the scene, the hints and the sounds.
+void ShowPresent() {
+    const MatchRecord& match = PresentMatch(Net.Session);
+    RestoreMatch(match);
+    const bool otherThrust = Net.Guest ? match.PlayerThrust : match.OpponentThrust;
+    const bool otherBrake = Net.Guest ? match.PlayerBrake : match.OpponentBrake;
+    MatchNames.Waiting = match.Phase == MatchWaiting && match.Ready[Net.Guest ? GuestSide : HostSide];
+    if (Net.Guest) ShowFromGuestSide();
+    Game.OpponentThrust = otherThrust;
+    Game.OpponentBrake = otherBrake;
+    switch (match.Phase) {
+    case MatchRoundOver: {
+        // The scene fades out over the steps the vehicles stand still.
+        float level = 100.0f - PhaseTicks(match) * (100.0f / RoundOverTicks);
+        Game.FadeLevel = level < 0 ? 0 : level;
+        Game.MenuBrightness = 0;
+        break;
+    }
+    case MatchWaiting:
+        Game.FadeLevel = 100;
+        Game.MenuBrightness = std::min(255.0f, PhaseTicks(match) * RoundScreenRise);
+        break;
+    default:
+        Game.FadeLevel = 100;
+        break;
+    }
+    Game.FadeFactor = Game.FadeLevel * 0.01f;
+}
+
+// What confirmed steps did, heard and felt once.
+void PlayConfirmedEvents() {
+    ConfirmedEvent event;
+    const uint8_t ownOut = Net.Guest ? EventGuestOut : EventHostOut;
+    while (TakeConfirmedEvent(Net.Session, event)) {
+        if (event.Events & EventBounce) {
+            PlayEffect("Bounce.wav");
+            SignalImpact(VehicleBump);
+        }
+        if (event.Events & ownOut) SignalImpact(BarrierTouch);
+    }
+}
+
+void PollMatchLink(int64_t now) {
+    NetEvent event;
+    while (NetService.Poll(Net.Link, event, 0)) {
+        if (event.Kind == NetPacket) ReceiveSessionPacket(Net.Session, event.Data, event.Size, now);
+        if (event.Kind == NetGone && Net.Session.End == SessionRunning) Net.Session.End = SessionPeerLeft;
+    }
+}
+
+void RunMatchFrame() {
+    if (TakeMenuAction(MenuBack)) {
+        LeaveMatch(SessionLeft);
+        PresentFrame();
+        return;
+    }
+    const int64_t now = NowMicros();
+    PollMatchLink(now);
+
+    uint8_t held = 0;
+    if (ActionHeld(ThrustAction)) held |= StepThrust;
+    if (ActionHeld(BrakeAction)) held |= StepBrake;
+    if (ActionHeld(SteerLeftAction)) held |= StepLeft;
+    if (ActionHeld(SteerRightAction)) held |= StepRight;
+    const bool pressed = Game.GameState == RoundScreen && (TakeMenuAction(MenuAny) || TakeMenuAction(MenuChoose));
+    GiveLocalInput(Net.Session, TakeTurn(), held, pressed);
+    AdvanceSession(Net.Session, now);
+    if (SessionPacketDue(Net.Session, now)) {
+        uint8_t bytes[MaxPacketBytes];
+        size_t size = BuildCommandsPacket(Net.Session, bytes, now);
+        NetService.Send(Net.Link, bytes, size, false);
+    }
+    // The session ends by itself on silence, a goodbye or a disagreement.
+    if (Net.Session.End != SessionRunning) {
+        LeaveMatch(Net.Session.End);
+        PresentFrame();
+        return;
+    }
+    PlayConfirmedEvents();
+    ShowPresent();
+    if (Game.GameState == Playing && Game.IntroClock >= CountdownClock) UpdateEngineSounds();
+    PresentFrame();
+}
+
+// Waiting for a guest or for the host's answer: the handshake's events.
+void PollWaiting() {
+    NetEvent event;
+    while (NetService.Poll(Net.Link, event, 0)) {
+        switch (event.Kind) {
+        case NetStarted:
+            BeginMatch(event.Start);
+            return;
+        case NetRefused:
+            if (Net.Link.IsHost) {
+                // Still hosting: another player may come.
+                Net.Status = std::string("A player was refused: ") + RefuseText(event.Reason);
+                Say(Net.Status);
+            } else {
+                CancelLink();
+                ShowMessage(RefuseText(event.Reason), false);
+                return;
+            }
+            break;
+        case NetGone: {
+            const bool host = Net.Link.IsHost;
+            CancelLink();
+            ShowMessage(host ? "The other player has left." : "The host could not be reached.", false);
+            return;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+std::vector<int> TakeTypedKeys() {
+    std::vector<int> keys;
+    keys.swap(Net.TypedKeys);
+    return keys;
+}
+
+// The typed keys into field: characters added up to the limit, Backspace removes one.
+void EditField(std::string& field, size_t limit, bool digitsOnly) {
+    for (int key : TakeTypedKeys()) {
+        if (key == VK_BACK_KEY) {
+            if (!field.empty()) field.pop_back();
+            continue;
+        }
+        char c = TypedCharacter(key);
+        if (c == 0 || field.size() >= limit) continue;
+        if (digitsOnly && !(c >= '0' && c <= '9')) continue;
+        field.push_back(c);
+    }
+}
+
+void LeavePage() {
+    SaveSettingsQuietly();
+    Net.Mode = PageMenu;
+    Game.MenuBrightness = 0;
+    Game.GameState = MainMenu;
+    Game.IdleStart = MillisecondClock();
+}
+
+void RunPageMenu() {
+    if (TakeMenuAction(MenuBack)) {
+        LeavePage();
+        return;
+    }
+    if (TakeMenuAction(MenuDown) && Net.Row < PageRows - 1) {
+        Net.Row += 1;
+        PlayEffect("Mbeep.wav");
+    }
+    if (TakeMenuAction(MenuUp) && Net.Row > 0) {
+        Net.Row -= 1;
+        PlayEffect("Mbeep.wav");
+    }
+    int change = 0;
+    if (TakeMenuAction(MenuRight)) change = 1;
+    if (TakeMenuAction(MenuLeft)) change = -1;
+    if (change != 0 && Net.Row == PortRow) {
+        NetSettings.Port = (NetSettings.Port - 1 + change + 65535) % 65535 + 1;
+    }
+    if (change != 0 && Net.Row == DelayRow) {
+        NetSettings.Delay += change;
+        if (NetSettings.Delay < 0) NetSettings.Delay = 0;
+        if (NetSettings.Delay > MaxInputDelay) NetSettings.Delay = MaxInputDelay;
+    }
+    if (!TakeMenuAction(MenuChoose)) return;
+    Net.Status.clear();
+    switch (Net.Row) {
+    case HostRow:
+        SaveSettingsQuietly();
+        StartHosting(NetSettings.Port);
+        break;
+    case JoinRow:
+        Net.Mode = PageJoinEntry;
+        Net.Field = NetSettings.Recent.empty() ? std::string() : NetSettings.Recent[0];
+        Net.RecentRow = NetSettings.Recent.empty() ? -1 : 0;
+        TakeTypedKeys();
+        break;
+    case PortRow:
+        Net.Mode = PageEditPort;
+        Net.Field.clear();
+        TakeTypedKeys();
+        break;
+    case BackRow:
+        LeavePage();
+        break;
+    default:
+        break;
+    }
+}
+
+void RunPortEntry() {
+    if (TakeMenuAction(MenuBack)) {
+        Net.Mode = PageMenu;
+        return;
+    }
+    EditField(Net.Field, 5, true);
+    if (!TakeMenuAction(MenuChoose)) return;
+    long port = 0;
+    if (!ParseProfileInteger(Net.Field, port) || port < 1 || port > 65535) {
+        Net.Status = "The port must be a number from 1 to 65535.";
+    } else {
+        NetSettings.Port = static_cast<int>(port);
+        Net.Status.clear();
+        SaveSettingsQuietly();
+    }
+    Net.Mode = PageMenu;
+}
+
+void RunJoinEntry() {
+    if (TakeMenuAction(MenuBack)) {
+        Net.Mode = PageMenu;
+        return;
+    }
+    const int count = static_cast<int>(NetSettings.Recent.size());
+    int move = 0;
+    if (TakeMenuAction(MenuDown)) move = 1;
+    if (TakeMenuAction(MenuUp)) move = -1;
+    if (move != 0 && count > 0) {
+        int row = Net.RecentRow + move;
+        if (row < 0) row = 0;
+        if (row > count - 1) row = count - 1;
+        Net.RecentRow = row;
+        Net.Field = NetSettings.Recent[row];
+        PlayEffect("Mbeep.wav");
+    }
+    std::string before = Net.Field;
+    EditField(Net.Field, MaxTypedAddress, false);
+    if (Net.Field != before) Net.RecentRow = -1;
+    if (TakeMenuAction(MenuChoose)) StartJoining(Net.Field);
+}
+
+void RunWaitingPage() {
+    if (TakeMenuAction(MenuBack)) {
+        CancelLink();
+        Net.Mode = PageMenu;
+        Say("stopped waiting");
+        return;
+    }
+    PollWaiting();
+}
+
+void RunMessagePage() {
+    if (TakeMenuAction(MenuAny) || TakeMenuAction(MenuChoose) || TakeMenuAction(MenuBack) ||
+        NowMicros() >= Net.MessageUntil) {
+        Net.Message.clear();
+        if (Net.MessageToMenu) {
+            LeavePage();
+        } else {
+            Net.Mode = PageMenu;
+        }
+    }
+}
+
+void StartRequested() {
+    Net.Requested = false;
+    OpenNetworkPage();
+    Game.GameState = NetworkPage;
+    Game.MenuBrightness = 255;
+    if (Net.Request.Mode == NetCommandHost) {
+        if (Net.Request.Port != 0) NetSettings.Port = Net.Request.Port;
+        Net.Row = HostRow;
+        StartHosting(Net.Request.Port != 0 ? Net.Request.Port : NetSettings.Port);
+    } else {
+        Net.Row = JoinRow;
+        StartJoining(Net.Request.Address);
+        if (Net.Mode != PageJoining) ShowMessage(Net.Status, true);
+    }
+}
+
+std::string PortText(int port) { return std::to_string(port); }
+
+}  // namespace
+
+char TypedCharacter(int virtualKey) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<char>(virtualKey - 'A' + 'a');
+    if (virtualKey >= '0' && virtualKey <= '9') return static_cast<char>(virtualKey);
+    if (virtualKey >= 96 && virtualKey <= 105) return static_cast<char>('0' + virtualKey - 96);  // keypad
+    switch (virtualKey) {
+    case 190:   // '.'
+    case 110:   // keypad '.'
+        return '.';
+    case 189:   // '-'
+    case 109:
+        return '-';
+    case 186: return ':';   // the key of ';' and ':': an address has no ';'
+    case 219: return '[';
+    case 221: return ']';
+    default: return 0;
+    }
+}
+
+void NoteTypedKey(int virtualKey) {
+    const bool typing = Game.GameState == NetworkPage && (Net.Mode == PageJoinEntry || Net.Mode == PageEditPort);
+    if (!typing || Net.TypedKeys.size() >= 64) return;
+    Net.TypedKeys.push_back(virtualKey);
+}
+
+// ---- Command line
+
+bool ParseNetCommandLine(const std::vector<std::string>& args, NetCommandLine& command, std::string& error) {
+    NetCommandLine parsed;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--host" || arg == "--join") {
+            if (parsed.Mode != NetCommandNone) {
+                error = "give --host or --join once, not both";
+                return false;
+            }
+            const bool hasValue = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
+            if (arg == "--host") {
+                parsed.Mode = NetCommandHost;
+                if (hasValue) {
+                    long port = 0;
+                    const std::string& value = args[++i];
+                    if (value.size() > 5 || !ParseProfileInteger(value, port) || port < 1 || port > 65535 ||
+                        value[0] == '+' || value[0] == '-') {
+                        error = "--host takes a port from 1 to 65535, not \"" + value.substr(0, 16) + "\"";
+                        return false;
+                    }
+                    parsed.Port = static_cast<int>(port);
+                }
+            } else {
+                if (!hasValue) {
+                    error = "--join needs an address: --join ADDRESS[:PORT]";
+                    return false;
+                }
+                const std::string& value = args[++i];
+                NetAddress address;
+                std::string reason;
+                if (!TypedAddressValid(value)) {
+                    error = "--join: not an address (at most 64 printable characters)";
+                    return false;
+                }
+                if (!ParseNetAddress(value, address, reason)) {
+                    error = "--join: " + reason;
+                    return false;
+                }
+                parsed.Address = value;
+                parsed.Mode = NetCommandJoin;
+            }
+            continue;
+        }
+        error = "unknown argument \"" + arg.substr(0, 32) + "\"; use --host [PORT] or --join ADDRESS[:PORT]";
+        return false;
+    }
+    command = parsed;
+    return true;
+}
+
+void RequestNetworkStart(const NetCommandLine& command) {
+    Net.Requested = command.Mode != NetCommandNone;
+    Net.Request = command;
+}
+
+// ---- Page and match
+
+void OpenNetworkPage() {
+    Net.Mode = PageMenu;
+    Net.Row = HostRow;
+    Net.Status.clear();
+    Net.TypedKeys.clear();
+}
+
+bool NetworkPlayActive() { return Net.Mode == PageMatch; }
+
+bool RunNetworkFrame() {
+    if (Net.Requested && Game.GameState == MainMenu) StartRequested();
+    if (Net.Mode == PageMatch) {
+        RunMatchFrame();
+        return true;
+    }
+    if (Game.GameState != NetworkPage) return false;
+    Game.FadeLevel = 0;
+    Game.FadeFactor = 0;
+    switch (Net.Mode) {
+    case PageMenu: RunPageMenu(); break;
+    case PageEditPort: RunPortEntry(); break;
+    case PageJoinEntry: RunJoinEntry(); break;
+    case PageHosting:
+    case PageJoining: RunWaitingPage(); break;
+    case PageMessage: RunMessagePage(); break;
+    default: break;
+    }
+    if (Net.Mode == PageMatch) ShowPresent();
+    PresentFrame();
+    return true;
+}
+
+void NetworkAnimationTick() {
+    if (Net.Mode == PageMatch) {
+        Game.BarrierWavePhase += 1;
+        return;
+    }
+    Game.MenuBrightness += 5 * FrameTimer.TimeScale;
+    if (Game.MenuBrightness > 255) Game.MenuBrightness = 255;
+}
+
+std::vector<NetPageLine> NetworkPageLines() {
+    std::vector<NetPageLine> lines;
+    auto text = [&lines](const std::string& line) { lines.push_back({line, false, false}); };
+    switch (Net.Mode) {
+    case PageMenu:
+    case PageEditPort: {
+        const char* rows[PageRows] = {"Host a game", "Join a game", nullptr, nullptr, "Back"};
+        for (int row = 0; row < PageRows; ++row) {
+            std::string line;
+            if (row == PortRow)
+                line = Net.Mode == PageEditPort ? "Port=" + Net.Field + "_" : "Port=" + PortText(NetSettings.Port);
+            else if (row == DelayRow) line = "Input delay=" + std::to_string(NetSettings.Delay);
+            else line = rows[row];
+            lines.push_back({line, true, row == Net.Row});
+        }
+        break;
+    }
+    case PageJoinEntry:
+        text("Join a game");
+        text("Address: " + Net.Field + "_");
+        for (int i = 0; i < static_cast<int>(NetSettings.Recent.size()); ++i)
+            lines.push_back({NetSettings.Recent[i], true, i == Net.RecentRow});
+        break;
+    case PageHosting: {
+        text("Waiting for a player");
+        std::string addresses;
+        for (const std::string& address : Net.Addresses) addresses += (addresses.empty() ? "" : "  ") + address;
+        text("This machine: " + (addresses.empty() ? std::string("(no address)") : addresses));
+        text("Port " + PortText(NetService.LocalPort ? NetService.LocalPort(Net.Link) : NetSettings.Port));
+        text("(Escape cancels)");
+        break;
+    }
+    case PageJoining:
+        text("Joining " + Net.Target);
+        text("(Escape cancels)");
+        break;
+    case PageMessage:
+        text(Net.Message);
+        text("(Press any key)");
+        break;
+    default:
+        break;
+    }
+    if (!Net.Status.empty() && Net.Mode != PageMessage) text(Net.Status);
+    return lines;
+}
+
+void ResetNetworkPlay() {
+    Net = NetPlay();
+    NetSettings = NetworkSettings();
+    MatchNames = MatchView();
+}

@@ -1,0 +1,113 @@
+// Network play in the game: the "Network" page (host a game, join one, the port and the input
+// delay), `--host` and `--join` on the command line, and the match between two machines run
+// through the rollback session (net/rollback.h) with its screens. No library here: the link is
+// reached through NetService, which the entry fills with the ENet link (net/transport.h), and the
+// machine's addresses through LocalAddresses (net_addresses_posix.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/transport.h"
+
+// ---- The [Network] settings
+
+// Addresses remembered on the join page, newest first.
+constexpr int RememberedAddresses = 5;
+// The longest address a player may type or the settings may give: a name, a port and brackets.
+constexpr size_t MaxTypedAddress = 64;
+
+struct NetworkSettings {
+    int Port = DefaultNetPort;          // [Network] PORT: where "Host a game" waits
+    int Delay = 0;                      // [Network] DELAY: input delay in steps, 0..MaxInputDelay
+    std::vector<std::string> Recent;    // [Network] ADDRESS1..ADDRESS5
+};
+extern NetworkSettings NetSettings;
+
+// Reads [Network] from the settings file's text into NetSettings: values out of range and addresses
+// that are not printable or too long are dropped for the defaults. Called by ReadSettings.
+void ReadNetworkSettings(const std::string& profileText);
+
+// Writes PORT, DELAY and the remembered addresses through WriteSettingsEntries. Called by the page
+// when a game is hosted or joined and when the page is left.
+bool WriteNetworkSettings();
+
+// Puts address first in recent: an equal one (case-blind) moves up, the oldest beyond
+// RememberedAddresses goes.
+void RememberAddress(std::vector<std::string>& recent, const std::string& address);
+
+// True for 1..MaxTypedAddress printable ASCII characters without spaces.
+bool TypedAddressValid(const std::string& text);
+
+// The character a key types into an address or a port: letters (lower case), digits, '.', '-',
+// ':' (the key of ';' and ':', shifted or not), '[' and ']'; 0 for any other key. Shift is not
+// read: a tapped Shift stays down in KeyTable until a frame has run, and no address character
+// needs it to tell two apart. Virtual-key codes as the window procedure gets them.
+char TypedCharacter(int virtualKey);
+
+// A key went down (repeats included): kept for the page's text field while it has one. Called by
+// the window procedure.
+void NoteTypedKey(int virtualKey);
+
+// ---- The command line
+
+enum NetCommandMode : int { NetCommandNone = 0, NetCommandHost, NetCommandJoin };
+struct NetCommandLine {
+    int Mode = NetCommandNone;
+    int Port = 0;            // --host PORT; 0: the [Network] PORT
+    std::string Address;     // --join ADDRESS[:PORT], as given
+};
+
+// Reads `--host [PORT]` and `--join ADDRESS[:PORT]`; false with a one-line error for anything
+// else (an unknown argument, a port outside 1..65535, an address that does not parse, both given).
+bool ParseNetCommandLine(const std::vector<std::string>& args, NetCommandLine& command, std::string& error);
+
+// The game goes to the hosting or joining page instead of the main menu once the title has shown.
+// Called by main before the game runs.
+void RequestNetworkStart(const NetCommandLine& command);
+
+// ---- The link and the machine, as the entry provides them
+
+struct NetLinkService {
+    bool (*Host)(NetLink&, const std::string&, int, float, uint32_t, std::string&) = nullptr;
+    bool (*Join)(NetLink&, const NetAddress&, std::string&) = nullptr;
+    bool (*Poll)(NetLink&, NetEvent&, int) = nullptr;
+    void (*Send)(NetLink&, const uint8_t*, size_t, bool) = nullptr;
+    void (*Close)(NetLink&, bool, uint8_t) = nullptr;
+    int (*LocalPort)(const NetLink&) = nullptr;
+    void (*ArenaChanged)() = nullptr;   // the arena's size in Settings changed: rebuild its table
+};
+// Empty until the entry fills it: the page then says that this build has no network play.
+extern NetLinkService NetService;
+
+// This machine's IPv4 addresses for the hosting page, the loopback last.
+std::vector<std::string> LocalAddresses();
+
+// ---- The page and the match
+
+// Opens the page on its first row. Called by the main menu's "Network".
+void OpenNetworkPage();
+
+// The network page's frame or the network match's frame, when either shows; false otherwise (and
+// nothing is done). Called by UpdateGame after BuildCommands.
+bool RunNetworkFrame();
+
+// True while a network match runs: the one-player frame, fades and animation do not run.
+bool NetworkPlayActive();
+
+// The animation tick in a network match and on the page. Called by AnimationTick instead of its
+// own work while NetworkPlayActive, and on the page for its brightness.
+void NetworkAnimationTick();
+
+// What the page shows, top to bottom.
+struct NetPageLine {
+    std::string Text;
+    bool Row = false;        // a row that can be selected
+    bool Selected = false;
+};
+std::vector<NetPageLine> NetworkPageLines();
+
+// Back to no page, no match and the default [Network] settings. Called by the tests' reset.
+void ResetNetworkPlay();

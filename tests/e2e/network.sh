@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# A network match between two real game windows on two virtual displays over 127.0.0.1: one hosts
+# with --host, the other joins with --join; both show the match starting; the guest's thrust
+# moves its (red) vehicle on both screens; then the guest is killed mid-round, and the host says
+# "The other player has left." and goes back to the main menu.
+# Arguments: the game folder (executable and data) and the source folder.
+set -euo pipefail
+source "$(dirname "$0")/lib/game.bash"
+e2e_init "$@"
+
+host_display=$DISPLAY
+start_own_display 640x480
+guest_display=$DISPLAY
+export DISPLAY=$host_display
+
+e2e_before_cleanup() {
+  DISPLAY=$guest_display xdotool mouseup 1 2>/dev/null || true
+}
+
+# Both games' output on failure.
+fail() {
+  echo "FAIL: $*" >&2
+  local side
+  for side in host guest; do
+    if [ -s "$work/$side/stderr" ]; then sed "s/^/  $side: /" "$work/$side/stderr" >&2; fi
+  done
+  exit 1
+}
+
+# A UDP port that is free now on the loopback.
+port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+
+# Each game in a folder of its own (its own settings file), in a process group of its own.
+for side in host guest; do
+  mkdir "$work/$side"
+  cp -r "$game_dir"/. "$work/$side"/
+  rm -f "$work/$side"/*.INI
+  printf '[Display]\nMODE=0\n[Game]\nTIME=0.019\n' >"$work/$side/quorvane.INI"
+done
+start_side() {
+  local side=$1 display=$2
+  shift 2
+  (cd "$work/$side" && DISPLAY=$display exec setsid ./quorvane "$@") >"$work/$side/stdout" 2>"$work/$side/stderr" &
+  game_groups+=("$!")
+  eval "${side}_pid=$!"
+}
+
+# Acting on one side: the lib's helpers look at $game_pid, $window and $DISPLAY.
+use_side() {
+  if [ "$1" = host ]; then
+    game_pid=$host_pid
+    export DISPLAY=$host_display
+  else
+    game_pid=$guest_pid
+    export DISPLAY=$guest_display
+  fi
+  find_window
+}
+# Every wait checks that the games still run: both, until the guest is killed on purpose.
+host_pid=""
+guest_pid=""
+guest_expected=1
+alive() {
+  kill -0 "$host_pid" 2>/dev/null || fail "the host ended unexpectedly"
+  if [ "$guest_expected" = 1 ] && [ -n "$guest_pid" ]; then
+    kill -0 "$guest_pid" 2>/dev/null || fail "the guest ended unexpectedly"
+  fi
+}
+said() { grep -qF "$2" "$work/$1/stderr"; }
+
+start_side host "$host_display" --host "$port"
+wait_for 60 "the host did not start waiting" said host "waiting for a player on port $port"
+start_side guest "$guest_display" --join "127.0.0.1:$port"
+
+# The match starts on both: each says which vehicle it drives, and each shows the arena.
+wait_for 90 "the host did not start the match" said host "you drive the blue vehicle"
+wait_for 90 "the guest did not start the match" said guest "you drive the red vehicle"
+alive
+use_side host
+wait_for 60 "the host shows no arena" arena_shown
+use_side guest
+wait_for 60 "the guest shows no arena" arena_shown
+
+# The share of a shot's pixels that are the red vehicle's: bright red with little green (the arena
+# and every text are green, the barrier green while both are inside).
+red_share() {
+  convert "$work/$1.png" -fx '(r > 0.5 && g < 0.3) ? 1 : 0' -channel R -separate -format "%[fx:mean]" info:
+}
+# The lower left of a shot: the floor's lines alone, where no vehicle, ring, arrow or text is.
+floor_of() { convert "$work/$1.png" -crop "$((window_w * 4 / 10))x$((window_h * 4 / 10))+0+$((window_h * 6 / 10))" +repage "$work/$1_floor.png"; }
+
+# After the countdown the vehicles show: the red one ahead of the host.
+host_sees_red() { use_side host >/dev/null && window_shot host_red && above "$(red_share host_red)" 0.0002; }
+wait_for 90 "the host never showed the red vehicle" host_sees_red
+use_side host
+window_shot host_before
+before_share=$(red_share host_before)
+# The guest's view of the floor's lines alone (lower left, where no vehicle, ring or text is).
+use_side guest
+window_shot guest_before
+floor_of guest_before
+
+# The guest thrusts: its vehicle drives away from the host's, on both screens.
+DISPLAY=$guest_display xdotool mousedown 1
+host_sees_it_go() {
+  use_side host >/dev/null && window_shot host_after &&
+    awk -v a="$(red_share host_after)" -v b="$before_share" 'BEGIN {exit !(a < b * 0.7)}'
+}
+guest_view_moves() {
+  use_side guest >/dev/null && window_shot guest_after && floor_of guest_after &&
+    [ "$(compare -metric AE "$work/guest_before_floor.png" "$work/guest_after_floor.png" null: 2>&1 || true)" != 0 ]
+}
+wait_for 60 "the guest's thrust did not move its vehicle on the host's screen" host_sees_it_go
+wait_for 60 "the guest's thrust did not move its view" guest_view_moves
+DISPLAY=$guest_display xdotool mouseup 1
+alive
+said host "The other player has left." && fail "the host said the other player left while it played"
+
+# The guest is killed mid-round: the host tells its player within a few seconds (a generous
+# deadline here for a loaded machine) and goes back to the main menu.
+guest_expected=0
+kill -KILL -- "-$guest_pid"
+wait "$guest_pid" 2>/dev/null || true
+wait_for 30 "the host did not say that the other player has left" said host "The other player has left."
+use_side host
+wait_for 60 "the host did not go back to the main menu" menu_shown
+kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the other player left"
+echo "PASS: network"

@@ -1,0 +1,576 @@
+// The network page's logic (addresses typed, remembered and validated, the [Network] settings),
+// the command line, and a network match run through a scripted link: the one-player game comes back
+// untouched after it, Escape says goodbye, a silent peer brings the message and the main menu.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/network_match.h"
+#include "game_fixture.h"
+#include "net/rollback.h"
+#include "opponent/opponent.h"
+#include "render/hud.h"
+#include "shell/net_play.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(NetPage, RememberedAddressesAreTheLastFiveNewestFirstWithoutRepeats) {
+    std::vector<std::string> recent;
+    for (const char* address : {"a", "b", "c", "d", "e", "f"}) RememberAddress(recent, address);
+    EXPECT_EQ(recent, (std::vector<std::string>{"f", "e", "d", "c", "b"}));
+    RememberAddress(recent, "C");  // the same address, case-blind, moves up and is not doubled
+    EXPECT_EQ(recent, (std::vector<std::string>{"C", "f", "e", "d", "b"}));
+    RememberAddress(recent, "C");
+    EXPECT_EQ(recent.size(), 5u);
+}
+
+TEST(NetPage, TypedAddressesArePrintableAndBounded) {
+    struct Case {
+        std::string Text;
+        bool Valid;
+    } cases[] = {
+        {"127.0.0.1", true},
+        {"127.0.0.1:28734", true},
+        {"[::1]:28734", true},
+        {"host-name.example", true},
+        {"", false},
+        {"a b", false},
+        {"127.0.0.1\n[Game]", false},
+        {"caf\xC3\xA9", false},
+        {std::string("a\0b", 3), false},
+        {std::string(MaxTypedAddress, 'a'), true},
+        {std::string(MaxTypedAddress + 1, 'a'), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TypedAddressValid(c.Text), c.Valid) << c.Text;
+}
+
+TEST(NetPage, KeysTypeTheCharactersOfAnAddress) {
+    struct Case {
+        int Key;
+        char Typed;
+    } cases[] = {
+        {'A', 'a'}, {'Z', 'z'}, {'0', '0'}, {'9', '9'}, {97, '1'}, {190, '.'}, {110, '.'}, {186, ':'},
+        {189, '-'}, {219, '['}, {221, ']'}, {32, 0},    {13, 0},   {16, 0},    {8, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TypedCharacter(c.Key), c.Typed) << c.Key;
+}
+
+TEST(NetPage, CommandLineTakesHostAndJoinAndRefusesTheRest) {
+    struct Case {
+        std::vector<std::string> Args;
+        bool Good;
+        int Mode, Port;
+        std::string Address;
+    } cases[] = {
+        {{}, true, NetCommandNone, 0, ""},
+        {{"--host"}, true, NetCommandHost, 0, ""},
+        {{"--host", "30000"}, true, NetCommandHost, 30000, ""},
+        {{"--host", "65535"}, true, NetCommandHost, 65535, ""},
+        {{"--join", "127.0.0.1"}, true, NetCommandJoin, 0, "127.0.0.1"},
+        {{"--join", "127.0.0.1:4000"}, true, NetCommandJoin, 0, "127.0.0.1:4000"},
+        {{"--join", "[::1]:4000"}, true, NetCommandJoin, 0, "[::1]:4000"},
+        {{"--host", "0"}, false, 0, 0, ""},
+        {{"--host", "65536"}, false, 0, 0, ""},
+        {{"--host", "+80"}, false, 0, 0, ""},
+        {{"--host", "port"}, false, 0, 0, ""},
+        {{"--join"}, false, 0, 0, ""},
+        {{"--join", "127.0.0.1:0"}, false, 0, 0, ""},
+        {{"--join", "127.0.0.1:99999"}, false, 0, 0, ""},
+        {{"--join", "a b"}, false, 0, 0, ""},
+        {{"--join", std::string(MaxTypedAddress + 1, 'a')}, false, 0, 0, ""},
+        {{"--host", "--join", "127.0.0.1"}, false, 0, 0, ""},
+        {{"--fullscreen"}, false, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& arg : c.Args) joined += arg + " ";
+        NetCommandLine command;
+        std::string error;
+        EXPECT_EQ(ParseNetCommandLine(c.Args, command, error), c.Good) << joined;
+        if (!c.Good) {
+            EXPECT_FALSE(error.empty()) << joined;
+            continue;
+        }
+        EXPECT_EQ(command.Mode, c.Mode) << joined;
+        EXPECT_EQ(command.Port, c.Port) << joined;
+        EXPECT_EQ(command.Address, c.Address) << joined;
+    }
+}
+
+// ---- Settings and the page on the null platform
+
+class NetPageGame : public GameTest {
+protected:
+    fs::path Dir;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        Dir = fs::path(::testing::TempDir()) / ("net_page_" + std::to_string(::getpid()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        SettingsPath = (Dir / "quorvane.INI").string();
+        Link = Scripted();
+        NetService = NetLinkService();
+        NetService.Host = [](NetLink& link, const std::string&, int port, float grid, uint32_t step, std::string&) {
+            Link.HostedPort = port;
+            Link.HostedGrid = grid;
+            Link.HostedStep = step;
+            link.IsHost = true;
+            return true;
+        };
+        NetService.Join = [](NetLink& link, const NetAddress& address, std::string&) {
+            Link.Joined = address;
+            Link.JoinCalls += 1;
+            link.IsHost = false;
+            return true;
+        };
+        NetService.Poll = [](NetLink&, NetEvent& event, int) {
+            if (Link.Events.empty()) return false;
+            event = Link.Events.front();
+            Link.Events.pop_front();
+            return true;
+        };
+        NetService.Send = [](NetLink&, const uint8_t* data, size_t size, bool) {
+            Link.Sent += 1;
+            Link.Outbox.push_back(std::vector<uint8_t>(data, data + size));
+        };
+        NetService.Close = [](NetLink&, bool goodbye, uint8_t reason) {
+            Link.Closes += 1;
+            Link.Goodbye = goodbye;
+            Link.GoodbyeReason = reason;
+        };
+    }
+    void TearDown() override {
+        NetService = NetLinkService();
+        fs::remove_all(Dir);
+    }
+
+    void WriteFile(const std::string& text) {
+        std::ofstream out(SettingsPath, std::ios::binary);
+        out << text;
+    }
+
+    void ToMainMenu() {
+        StartGame();
+        FramesWhile(TitleFade);
+        ASSERT_EQ(Game.GameState, MainMenu);
+    }
+
+    static NetEvent Started(float grid, uint32_t stepMicros) {
+        NetEvent event;
+        event.Kind = NetStarted;
+        event.Start = MakeStart(grid, stepMicros);
+        return event;
+    }
+
+    // What the scripted link did and has to give.
+    struct Scripted {
+        int HostedPort = 0;
+        float HostedGrid = 0;
+        uint32_t HostedStep = 0;
+        NetAddress Joined;
+        int JoinCalls = 0;
+        std::deque<NetEvent> Events;
+        int Sent = 0;
+        std::vector<std::vector<uint8_t>> Outbox;
+        int Closes = 0;
+        bool Goodbye = false;
+        uint8_t GoodbyeReason = 0;
+    };
+    static Scripted Link;
+};
+NetPageGame::Scripted NetPageGame::Link;
+
+TEST_F(NetPageGame, SettingsRoundTripThroughTheOneWriterAndBadValuesFallBack) {
+    WriteFile("[Display]\r\nX=800\r\n");
+    ReadSettings();
+    EXPECT_EQ(NetSettings.Port, DefaultNetPort);
+    EXPECT_EQ(NetSettings.Delay, 0);
+    EXPECT_TRUE(NetSettings.Recent.empty());
+
+    NetSettings.Port = 31000;
+    NetSettings.Delay = 2;
+    NetSettings.Recent = {"10.0.0.2:4000", "127.0.0.1"};
+    ASSERT_TRUE(WriteNetworkSettings());
+    NetSettings = NetworkSettings();
+    ReadSettings();
+    EXPECT_EQ(NetSettings.Port, 31000);
+    EXPECT_EQ(NetSettings.Delay, 2);
+    EXPECT_EQ(NetSettings.Recent, (std::vector<std::string>{"10.0.0.2:4000", "127.0.0.1"}));
+    EXPECT_EQ(Settings.ScreenWidth, 800);  // the file's other keys are kept
+
+    WriteFile("[Network]\nPORT=70000\nDELAY=4\nADDRESS1=a b\nADDRESS2=ok.example\nADDRESS3=ok.example\nADDRESS4=" +
+              std::string(MaxTypedAddress + 1, 'x') + "\n");
+    ReadSettings();
+    EXPECT_EQ(NetSettings.Port, DefaultNetPort);
+    EXPECT_EQ(NetSettings.Delay, 0);
+    EXPECT_EQ(NetSettings.Recent, (std::vector<std::string>{"ok.example"}));
+}
+
+TEST_F(NetPageGame, JoinTypesAnAddressRemembersItAndPicksRememberedOnesWithUpAndDown) {
+    WriteFile("[Network]\nADDRESS1=10.0.0.9\nADDRESS2=10.0.0.8:5000\n");
+    ReadSettings();
+    ToMainMenu();
+    for (int i = 0; i < NetworkRow; ++i) {
+        Press(VK_DOWN);
+        Frame();
+    }
+    ASSERT_EQ(Game.MenuItem, NetworkRow);
+    ASSERT_STREQ(MainMenuTexts[Game.MenuItem], "Network");
+    Press(VK_RETURN);
+    Frame();
+    FramesWhile(MenuFadeOut);
+    ASSERT_EQ(Game.GameState, NetworkPage);
+
+    Press(VK_DOWN);
+    Frame();
+    Press(VK_RETURN);  // "Join a game": the newest remembered address is in the field
+    Frame();
+    Press(VK_DOWN);    // the one before it
+    Frame();
+    bool shown = false;
+    for (const NetPageLine& line : NetworkPageLines()) shown = shown || line.Text == "Address: 10.0.0.8:5000_";
+    EXPECT_TRUE(shown);
+
+    for (int i = 0; i < 14; ++i) Press(8);  // Backspace empties it
+    for (char c : std::string("127.0.0.1")) Press(c == '.' ? 190 : c);
+    KeyDown(16);
+    Press(186);  // ':'
+    KeyUp(16);
+    for (char c : std::string("4100")) Press(c);
+    Frame();
+    Press(VK_RETURN);
+    Frame();
+    ASSERT_EQ(Link.JoinCalls, 1);
+    EXPECT_EQ(Link.Joined.Host, "127.0.0.1");
+    EXPECT_EQ(Link.Joined.Port, 4100);
+    EXPECT_EQ(NetSettings.Recent, (std::vector<std::string>{"127.0.0.1:4100", "10.0.0.9", "10.0.0.8:5000"}));
+    std::string value;
+    ASSERT_TRUE(ReadProfileString(SettingsPath, "Network", "ADDRESS1", value));
+    EXPECT_EQ(value, "127.0.0.1:4100");
+
+    Press(VK_ESCAPE);  // stops joining
+    Frame();
+    EXPECT_EQ(Link.Closes, 1);
+    EXPECT_FALSE(Link.Goodbye);
+}
+
+TEST_F(NetPageGame, PortAndDelayAreSetOnThePageAndHostWaitsOnThatPort) {
+    ToMainMenu();
+    OpenNetworkPage();
+    Game.GameState = NetworkPage;
+    Frame();
+    Press(VK_DOWN);
+    Frame();
+    Press(VK_DOWN);
+    Frame();
+    Press(VK_RETURN);  // "Port=": typed
+    Frame();
+    for (char c : std::string("31999")) Press(c);
+    Press(VK_RETURN);
+    Frame();
+    EXPECT_EQ(NetSettings.Port, 31999);
+    Press(VK_DOWN);  // "Input delay=": Right four times stops at the largest
+    Frame();
+    for (int i = 0; i < 4; ++i) {
+        Press(VK_RIGHT);
+        Frame();
+    }
+    EXPECT_EQ(NetSettings.Delay, MaxInputDelay);
+    for (int i = 0; i < 3; ++i) {
+        Press(VK_UP);
+        Frame();
+    }
+    Press(VK_RETURN);  // "Host a game"
+    Frame();
+    EXPECT_EQ(Link.HostedPort, 31999);
+    std::string value;
+    ASSERT_TRUE(ReadProfileString(SettingsPath, "Network", "PORT", value));
+    EXPECT_EQ(value, "31999");
+    ASSERT_TRUE(ReadProfileString(SettingsPath, "Network", "DELAY", value));
+    EXPECT_EQ(value, "3");
+}
+
+// The match uses the game record as its working space: the one-player match must come back as it
+// was, and the arena its own size.
+// A network match leaves the game of one or two players as it found it: the match of the mode last
+// played, the other mode's match waiting beside it, and the computer's driving of each.
+class NetPageRestore : public NetPageGame, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NetPageRestore, OneAndTwoPlayerMatchesComeBackUntouchedAfterANetworkMatch) {
+    const bool twoPlayers = GetParam();
+    {
+        ToMainMenu();
+        // The mode not played last waits in OtherMatch with a round of its own.
+        SwitchMatch(!twoPlayers);
+        Game.MatchStarted = true;
+        Game.Player.X = -11.5f;
+        Game.PlayerPoints = 1;
+        Game.RoundNumber = 1;
+        Game.IntroClock = 450;
+        Opponent.Mode = Stopping;
+        Opponent.Target.X = 4.5f;
+        SwitchMatch(twoPlayers);
+        Game.MatchStarted = true;
+        Game.Player.X = 7.5f;
+        Game.Computer.Z = -3.25f;
+        Game.PlayerPoints = 2;
+        Game.ComputerPoints = 1;
+        Game.RoundNumber = 3;
+        Game.PlayerMatches = 4;
+        Game.IntroClock = 301;
+        Game.LastRound.RoundNumber = 3;
+        Opponent.Restart = true;
+        Opponent.Target.Z = -2.5f;
+        Settings.GridSize = 100;
+        const GameRecord before = Game;
+        const OpponentRecord opponentBefore = Opponent, waitingBefore = WaitingOpponent;
+
+        NetCommandLine command;
+        command.Mode = NetCommandHost;
+        RequestNetworkStart(command);
+        Link.Events.push_back(Started(80, 31250));
+        Frame();
+        ASSERT_TRUE(NetworkPlayActive());
+        EXPECT_EQ(Link.HostedPort, DefaultNetPort);
+        EXPECT_EQ(Settings.GridSize, 80);
+        EXPECT_TRUE(MatchNames.Network);
+        // The network match is seen whole, never split for two players.
+        EXPECT_FALSE(Game.TwoPlayers);
+        for (int i = 0; i < 200; ++i) Frame();
+        // The match has its own start: the countdown from 0, no points.
+        EXPECT_EQ(Game.PlayerPoints, 0);
+        EXPECT_GT(Game.IntroClock, 0);
+        EXPECT_LT(Game.IntroClock, 301);
+        EXPECT_GT(Link.Sent, 0);
+
+        Press(VK_ESCAPE);
+        Frame();
+        EXPECT_FALSE(NetworkPlayActive());
+        EXPECT_EQ(Link.Closes, 1);
+        EXPECT_TRUE(Link.Goodbye);
+        EXPECT_EQ(Link.GoodbyeReason, GoodbyeLeft);
+        EXPECT_EQ(Game.GameState, MainMenu);
+        EXPECT_EQ(Settings.GridSize, 100);
+        EXPECT_FALSE(MatchNames.Network);
+        EXPECT_EQ(Game.TwoPlayers, twoPlayers);
+        EXPECT_EQ(Game.Player.X, before.Player.X);
+        EXPECT_EQ(Game.Computer.Z, before.Computer.Z);
+        EXPECT_EQ(Game.PlayerPoints, 2);
+        EXPECT_EQ(Game.ComputerPoints, 1);
+        EXPECT_EQ(Game.RoundNumber, 3);
+        EXPECT_EQ(Game.PlayerMatches, 4);
+        EXPECT_EQ(Game.IntroClock, 301);
+        EXPECT_EQ(Game.LastRound.RoundNumber, 3);
+        EXPECT_TRUE(Game.MatchStarted);
+        EXPECT_EQ(Opponent.Mode, opponentBefore.Mode);
+        EXPECT_EQ(Opponent.Restart, opponentBefore.Restart);
+        EXPECT_EQ(Opponent.Target.Z, opponentBefore.Target.Z);
+        EXPECT_EQ(WaitingOpponent.Mode, waitingBefore.Mode);
+        EXPECT_EQ(WaitingOpponent.Target.X, waitingBefore.Target.X);
+
+        // The other mode's match is still there to be switched to.
+        SwitchMatch(!twoPlayers);
+        EXPECT_TRUE(Game.MatchStarted);
+        EXPECT_EQ(Game.Player.X, -11.5f);
+        EXPECT_EQ(Game.PlayerPoints, 1);
+        EXPECT_EQ(Game.RoundNumber, 1);
+        EXPECT_EQ(Game.IntroClock, 450);
+        EXPECT_EQ(Opponent.Mode, Stopping);
+        EXPECT_EQ(Opponent.Target.X, 4.5f);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(LastPlayed, NetPageRestore, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TwoPlayers" : "OnePlayer";
+                         });
+
+// The network countdown keeps one-player play's time whatever the step interval: 301 ticks of the
+// 64-a-second clock (4.70 s) until the mouse steers, its four beeps each once, though a step of three
+// or four ticks passes over some of their values; and the fade after a round lasts one-player's 100
+// ticks. The other machine is a rollback session of the test's own that thrusts once the countdown
+// is over.
+TEST_F(NetPageGame, TheCountdownAndTheRoundsFadeTakeOnePlayersTimeAtEveryStepInterval) {
+    const double countdownSeconds = 301.0 / ClockTicksPerSecond, fadeSeconds = 100.0 / ClockTicksPerSecond;
+    // The step intervals of TIME 0.01, 0.019 (the default), 0.04 and 0.05: 1, 2, 3 and 4 ticks.
+    for (const int64_t stepMicros : {15625, 31250, 46875, 62500}) {
+        SCOPED_TRACE(testing::Message() << "step " << stepMicros << " us");
+        const double stepSeconds = static_cast<double>(stepMicros) / 1e6;
+        ResetEverything();
+        Link = Scripted();
+        ToMainMenu();
+        NetCommandLine command;
+        command.Mode = NetCommandHost;
+        RequestNetworkStart(command);
+        Link.Events.push_back(Started(100, static_cast<uint32_t>(stepMicros)));
+        Frame();
+        ASSERT_TRUE(NetworkPlayActive());
+        const int64_t start = InputMicroseconds();
+        RollbackSession peer;
+        StartSession(peer, GuestSide, 100, stepMicros, 0, start);
+        NullPlatform.SoundLog.clear();
+
+        // 8 ms frames, so that every step is drawn.
+        int64_t steers = -1, roundOver = -1, roundScreen = -1;
+        for (int frames = 0; Game.GameState != RoundScreen && frames < 20000; ++frames) {
+            const int64_t now = InputMicroseconds();
+            for (const std::vector<uint8_t>& packet : Link.Outbox) ReceiveSessionPacket(peer, packet.data(), packet.size(), now);
+            Link.Outbox.clear();
+            // Thrust once the countdown is over, into the barrier.
+            GiveLocalInput(peer, 0, PresentMatch(peer).Phase == MatchRacing ? StepThrust : 0, false);
+            AdvanceSession(peer, now);
+            if (SessionPacketDue(peer, now)) {
+                NetEvent event;
+                event.Kind = NetPacket;
+                event.Size = BuildCommandsPacket(peer, event.Data, now);
+                Link.Events.push_back(event);
+            }
+            Frame(8);
+            if (steers < 0 && Game.IntroClock > 300) steers = InputMicroseconds();
+            if (roundOver < 0 && Game.GameState == LeavingPlay) roundOver = InputMicroseconds();
+            if (roundScreen < 0 && Game.GameState == RoundScreen) roundScreen = InputMicroseconds();
+        }
+        ASSERT_GE(steers, 0);
+        ASSERT_GE(roundOver, 0);
+        ASSERT_GE(roundScreen, 0);
+        // Within a step and a frame of one-player's time.
+        const double slack = stepSeconds + 0.008;
+        EXPECT_NEAR(static_cast<double>(steers - start) / 1e6, countdownSeconds, slack);
+        EXPECT_NEAR(static_cast<double>(roundScreen - roundOver) / 1e6, fadeSeconds, slack);
+        int beeps = 0;
+        for (const std::string& sound : NullPlatform.SoundLog) beeps += sound == "PlayPositionalEffect beep.wav";
+        EXPECT_EQ(beeps, 4);
+        Press(VK_ESCAPE);
+        Frame();
+    }
+}
+
+// The other machine, played by a rollback session of the test's own over a perfect link, thrusts
+// straight ahead: the guest's red vehicle, ahead of the blue one, drives into the barrier, and the
+// host's blue one pushes the red one into it. The host wins the round either way, and each side
+// tells it from its own seat.
+TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
+    for (int localSide : {HostSide, GuestSide}) {
+        SCOPED_TRACE(localSide == HostSide ? "host" : "guest");
+        ResetEverything();
+        Link = Scripted();
+        ToMainMenu();
+        NetCommandLine command;
+        command.Mode = localSide == HostSide ? NetCommandHost : NetCommandJoin;
+        command.Address = "127.0.0.1";
+        RequestNetworkStart(command);
+        Link.Events.push_back(Started(100, 31250));
+        Frame();
+        if (localSide == GuestSide) Frame();
+        ASSERT_TRUE(NetworkPlayActive());
+        RollbackSession peer;
+        StartSession(peer, 1 - localSide, 100, 31250, 0, InputMicroseconds());
+
+        bool peerPresses = false;
+        auto exchange = [&]() {
+            const int64_t now = InputMicroseconds();
+            for (const std::vector<uint8_t>& packet : Link.Outbox) ReceiveSessionPacket(peer, packet.data(), packet.size(), now);
+            Link.Outbox.clear();
+            GiveLocalInput(peer, 0, peerPresses ? 0 : StepThrust, peerPresses);
+            AdvanceSession(peer, now);
+            if (SessionPacketDue(peer, now)) {
+                NetEvent event;
+                event.Kind = NetPacket;
+                event.Size = BuildCommandsPacket(peer, event.Data, now);
+                Link.Events.push_back(event);
+            }
+        };
+        int frames = 0;
+        while (Game.GameState != RoundScreen && frames < 20000) {
+            exchange();
+            Frame(16);
+            ++frames;
+        }
+        ASSERT_EQ(Game.GameState, RoundScreen);
+        const bool host = localSide == HostSide;
+        EXPECT_EQ(RoundResultLines(Game.LastRound).Round, host ? "You win the round" : "The other player wins the round");
+        EXPECT_EQ(Game.PlayerPoints, host ? 1 : 0);
+        EXPECT_EQ(Game.ComputerPoints, host ? 0 : 1);
+        EXPECT_EQ(HudScoreTexts(Game).Points, host ? "You 1  The other player 0" : "You 0  The other player 1");
+
+        // This player presses: the screen waits for the other one, then the next round starts.
+        Press(VK_SPACE);
+        for (int i = 0; i < 20 && !MatchNames.Waiting; ++i) {
+            exchange();
+            Frame(16);
+        }
+        EXPECT_TRUE(MatchNames.Waiting);
+        EXPECT_EQ(Game.GameState, RoundScreen);
+        peerPresses = true;
+        for (int i = 0; i < 200 && Game.GameState == RoundScreen; ++i) {
+            exchange();
+            Frame(16);
+        }
+        EXPECT_EQ(Game.GameState, Playing);
+        EXPECT_FALSE(MatchNames.Waiting);
+        EXPECT_EQ(Game.RoundNumber, 1);
+        Press(VK_ESCAPE);
+        Frame();
+        EXPECT_FALSE(NetworkPlayActive());
+    }
+}
+
+TEST_F(NetPageGame, ASilentPeerEndsTheMatchWithTheMessageThenTheMainMenu) {
+    ToMainMenu();
+    NetCommandLine command;
+    command.Mode = NetCommandJoin;
+    command.Address = "127.0.0.1";
+    RequestNetworkStart(command);
+    Frame();
+    ASSERT_EQ(Link.JoinCalls, 1);
+    Link.Events.push_back(Started(100, 31250));
+    Frame();
+    ASSERT_TRUE(NetworkPlayActive());
+    EXPECT_TRUE(MatchNames.Guest);
+
+    // Nothing arrives: within the silence limit and a frame the match is over.
+    int frames = 0;
+    while (NetworkPlayActive() && frames < 1000) {
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_FALSE(NetworkPlayActive());
+    EXPECT_LE(frames * 16, PeerSilenceMicros / 1000 + 100);
+    EXPECT_FALSE(Link.Goodbye);
+    bool told = false;
+    for (const NetPageLine& line : NetworkPageLines()) told = told || line.Text == "The other player has left.";
+    EXPECT_TRUE(told);
+    ASSERT_EQ(Game.GameState, NetworkPage);
+    frames = 0;
+    while (Game.GameState == NetworkPage && frames < 1000) {
+        Frame(16);
+        ++frames;
+    }
+    EXPECT_EQ(Game.GameState, MainMenu);
+}
+
+TEST_F(NetPageGame, AGuestRefusedForAnotherVersionIsToldWhy) {
+    ToMainMenu();
+    NetCommandLine command;
+    command.Mode = NetCommandJoin;
+    command.Address = "127.0.0.1:4000";
+    RequestNetworkStart(command);
+    NetEvent refused;
+    refused.Kind = NetRefused;
+    refused.Reason = RefuseRulesDiffer;
+    Link.Events.push_back(refused);
+    Frame();
+    Frame();
+    EXPECT_FALSE(NetworkPlayActive());
+    bool told = false;
+    for (const NetPageLine& line : NetworkPageLines()) told = told || line.Text == RefuseText(RefuseRulesDiffer);
+    EXPECT_TRUE(told);
+}
+
+}  // namespace
