@@ -1,5 +1,6 @@
 // The game record, the per-frame update by state and the animation tick.
 #include <cmath>
+#include <utility>
 
 #include "audio/audio.h"
 #include "game/game.h"
@@ -14,13 +15,6 @@
 GameRecord Game;
 
 namespace {
-
-template <typename T>
-void Exchange(T& a, T& b) {
-    T kept = a;
-    a = b;
-    b = kept;
-}
 
 double SecondsSince(int32_t earlier, int32_t now) { return static_cast<double>(now - earlier) * 0.001; }
 
@@ -211,20 +205,20 @@ void SoundCountdownBeep() {
 void SwitchMatch(bool twoPlayers) {
     if (Game.TwoPlayers == twoPlayers) return;
     ModeMatch& other = Game.OtherMatch;
-    Exchange(Game.MatchStarted, other.MatchStarted);
-    Exchange(Game.IntroClock, other.IntroClock);
-    Exchange(Game.PlayerMatches, other.PlayerMatches);
-    Exchange(Game.ComputerMatches, other.ComputerMatches);
-    Exchange(Game.PlayerPoints, other.PlayerPoints);
-    Exchange(Game.ComputerPoints, other.ComputerPoints);
-    Exchange(Game.RoundNumber, other.RoundNumber);
-    Exchange(Game.Player, other.Player);
-    Exchange(Game.Computer, other.Computer);
-    Exchange(Game.OpponentThrust, other.OpponentThrust);
-    Exchange(Game.OpponentBrake, other.OpponentBrake);
-    for (int i = 0; i < 4; ++i) Exchange(Game.RippleRadius[i], other.RippleRadius[i]);
-    Exchange(Game.LastRound, other.LastRound);
-    Exchange(Opponent, WaitingOpponent);
+    std::swap(Game.MatchStarted, other.MatchStarted);
+    std::swap(Game.IntroClock, other.IntroClock);
+    std::swap(Game.PlayerMatches, other.PlayerMatches);
+    std::swap(Game.ComputerMatches, other.ComputerMatches);
+    std::swap(Game.PlayerPoints, other.PlayerPoints);
+    std::swap(Game.ComputerPoints, other.ComputerPoints);
+    std::swap(Game.RoundNumber, other.RoundNumber);
+    std::swap(Game.Player, other.Player);
+    std::swap(Game.Computer, other.Computer);
+    std::swap(Game.OpponentThrust, other.OpponentThrust);
+    std::swap(Game.OpponentBrake, other.OpponentBrake);
+    std::swap(Game.RippleRadius, other.RippleRadius);
+    std::swap(Game.LastRound, other.LastRound);
+    std::swap(Opponent, WaitingOpponent);
     Game.TwoPlayers = twoPlayers;
 }
 

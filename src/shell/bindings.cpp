@@ -26,15 +26,6 @@ struct MouseName {
 };
 constexpr MouseName MouseNames[] = {{VK_LBUTTON, "Left"}, {VK_RBUTTON, "Right"}, {VK_MBUTTON, "Middle"}};
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string Trim(const std::string& text) {
@@ -47,7 +38,7 @@ std::string Trim(const std::string& text) {
 // The rest of name after a word and a blank ("Pad A" after "Pad"), or false.
 bool AfterWord(const std::string& name, const char* word, std::string& rest) {
     const std::string prefix = std::string(word) + " ";
-    if (name.size() <= prefix.size() || !SameText(name.substr(0, prefix.size()), prefix)) return false;
+    if (name.size() <= prefix.size() || !SameName(name.substr(0, prefix.size()), prefix)) return false;
     rest = Trim(name.substr(prefix.size()));
     return true;
 }
@@ -128,21 +119,21 @@ bool ParseBinding(const std::string& text, Binding& binding) {
     std::string rest;
     if (AfterWord(name, "Mouse", rest)) {
         for (const MouseName& mouse : MouseNames)
-            if (SameText(rest, mouse.Name)) {
+            if (SameName(rest, mouse.Name)) {
                 binding = {BindingDevice::Mouse, mouse.Code};
                 return true;
             }
     }
     if (AfterWord(name, "Pad", rest)) {
         for (int control = 0; control < PadControlCount; ++control)
-            if (SameText(rest, PadControlNames[control])) {
+            if (SameName(rest, PadControlNames[control])) {
                 binding = {BindingDevice::Pad, control};
                 return true;
             }
     }
     // Keys last: a layout may name a key "Mouse ..." no more than SDL does, but a key's name is the
     // platform's to decide.
-    const int key = KeyFromName(SameText(name, CommaName) ? std::string(",") : name);
+    const int key = KeyFromName(SameName(name, CommaName) ? std::string(",") : name);
     if (key < 1 || key > 254 || key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON) return false;
     binding = {BindingDevice::Key, key};
     return true;

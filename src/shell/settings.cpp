@@ -42,15 +42,8 @@ std::string Trim(const std::string& text) {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
 // Whether text[begin, end) names the same as name.
-bool SameName(const std::string& text, size_t begin, size_t end, const std::string& name) {
+bool SameNameIn(const std::string& text, size_t begin, size_t end, const std::string& name) {
     if (end - begin != name.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
         if (LowerAscii(text[begin + i]) != LowerAscii(name[i])) return false;
@@ -134,7 +127,7 @@ void LocateKeys(const std::string& text, std::vector<KeyPlace>& places) {
         pos = line.Next;
         if (line.Kind == SectionLine) {
             for (KeyPlace& place : places) {
-                place.Inside = !place.SectionFound && SameName(text, line.NameBegin, line.NameEnd, place.Section);
+                place.Inside = !place.SectionFound && SameNameIn(text, line.NameBegin, line.NameEnd, place.Section);
                 if (!place.Inside) continue;
                 place.SectionFound = true;
                 place.LastLine = line;
@@ -143,7 +136,7 @@ void LocateKeys(const std::string& text, std::vector<KeyPlace>& places) {
             for (KeyPlace& place : places) {
                 if (!place.Inside) continue;
                 place.LastLine = line;
-                if (!place.KeyFound && SameName(text, line.NameBegin, line.NameEnd, place.Key)) {
+                if (!place.KeyFound && SameNameIn(text, line.NameBegin, line.NameEnd, place.Key)) {
                     place.KeyFound = true;
                     place.KeyLine = line;
                 }
@@ -287,6 +280,13 @@ std::string JoinPath(std::string folder, const std::string& name) {
 }
 
 }  // namespace
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
 
 SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
     SettingsPlace place;

@@ -145,6 +145,9 @@ void FindProfileValues(const std::string& text, const std::vector<std::pair<std:
                        std::vector<std::string>& values, std::vector<bool>& found);
 bool EditProfileText(std::string& text, const std::vector<ProfileEntry>& entries);
 
+// The profile's name rule: names are the same whatever the case of their ASCII letters.
+bool SameName(const std::string& a, const std::string& b);
+
 // The profile's number rules: false when the text is not a number of that kind.
 bool ParseProfileInteger(const std::string& text, long& value);
 bool ParseProfileFloat(const std::string& text, float& value);
