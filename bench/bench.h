@@ -24,17 +24,43 @@ bool MeasureFrameCosts(const std::string& gameDir, const std::vector<std::pair<i
 // frames, at one window size: the median over quarter-seconds and the share of quarter-seconds
 // with fewer than 14 frames.
 // The same for a two-player round.
+// And the same for this machine hosting a network match (NetworkStretch) at the size asked for.
+struct NetworkStretch {
+    int Matches = 0;             // matches started (one a stretch)
+    int WholeStretches = 0;      // stretches the match ran through to their end
+    int RoundScreens = 0;        // round screens seen (both players pressed on to go on)
+    bool HostMoved = false, GuestMoved = false;  // each vehicle left its start in play
+};
 struct PlayRates {
     int Width = 0, Height = 0;
     double PlayFps = 0, EmptyFps = 0, TwoPlayerFps = 0;
     double PlayStallShare = 0, EmptyStallShare = 0, TwoPlayerStallShare = 0;
+    bool TwoPlayersMeasured = false;
+    bool NetworkMeasured = false;
+    double NetworkFps = 0, NetworkStallShare = 0;
+    NetworkStretch Network;
 };
 
-// Opens the game's window at each size and runs one-player play and two-player play (the real loop)
-// and empty frames in turns.
-// False when a window of that size could not be opened.
+struct PlayRateOptions {
+    bool TwoPlayers = true;                   // two-player stretches at every size
+    std::pair<int, int> NetworkSize{0, 0};    // network stretches at this size only; none at 0x0
+};
+
+// Opens the game's window at each size and runs one-player play, two-player play and a hosted
+// network match (the real loop) and empty frames in turns.
+// False when a window of that size could not be opened or the network match could not be played.
 bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<int, int>>& sizes,
-                      std::vector<PlayRates>& rates);
+                      std::vector<PlayRates>& rates, const PlayRateOptions& options = PlayRateOptions());
+
+// One stretch of a network match hosted here (the window open, the game's data loaded): a guest
+// process started and joined through the relay at 50 ms each way and 5 % loss, the match drawn
+// for seconds while the frames presented are counted per quarter, then left with Escape. False when
+// the match did not start or did not last the stretch.
+bool RunNetworkStretch(double seconds, double quarter, std::vector<int>& counts, NetworkStretch& figures);
+
+// The guest's side of a network stretch: `quorvane-bench --network-guest PORT`, headless. Ends when
+// the host says goodbye, its standard input closes or three minutes have passed.
+int RunNetworkGuest(int hostPort);
 
 // Network play on a simulated link of 100 ms round trip and 5 % loss: a scripted match of both
 // sides in this process, on the link's own clock.

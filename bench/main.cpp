@@ -37,6 +37,12 @@ void Row(const char* what, const char* unit, double game, const char* referenceN
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The guest of the network match's frame-rate stretch: this program again, headless.
+    if (argc == 3 && std::strcmp(argv[1], "--network-guest") == 0) {
+        const int port = std::atoi(argv[2]);
+        if (port < 1 || port > 65535) return 2;
+        return RunNetworkGuest(port);
+    }
     Options options;
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -50,7 +56,8 @@ int main(int argc, char** argv) {
         else if (const char* v = value("--only")) options.Only = v;
         else rest.push_back(argv[i]);
     }
-    // "network" runs the network figures alone: no window, no display.
+    // "network" runs the network figures alone: the simulated link's, and the frames a second of a
+    // hosted match at 1920 x 1080 beside one-player play's in one window.
     const bool networkOnly = options.Only == "network";
     const bool frames = options.Only != "processes" && !networkOnly,
                processes = options.Only != "frames" && !networkOnly;
@@ -138,9 +145,18 @@ int main(int argc, char** argv) {
 
     // Frames a second in play at the sizes of today's screens, paced as the game runs.
     std::vector<PlayRates> rates;
-    if (frames && !MeasurePlayRates(options.GameDir, {{1920, 1080}, {1600, 1200}}, rates)) {
-        std::fprintf(stderr, "the play-rate benchmark could not open the game's window\n");
+    PlayRateOptions rateOptions;
+    rateOptions.NetworkSize = {1920, 1080};
+    if (frames && !MeasurePlayRates(options.GameDir, {{1920, 1080}, {1600, 1200}}, rates, rateOptions)) {
+        std::fprintf(stderr, "the play-rate benchmark could not open the game's window or play its network match\n");
         return 1;
+    }
+    if (networkOnly) {
+        rateOptions.TwoPlayers = false;
+        if (!MeasurePlayRates(options.GameDir, {{1920, 1080}}, rates, rateOptions)) {
+            std::fprintf(stderr, "the network frame-rate benchmark could not open the game's window or play its match\n");
+            return 1;
+        }
     }
 
     NetworkFigures network;
@@ -165,6 +181,23 @@ int main(int argc, char** argv) {
         std::printf("%-34s %9.1f%% %-5s %-13s %9.1f%% %-5s %8s  <= empty + 5%%  %s\n", what.c_str(),
                     r.PlayStallShare * 100, "", "empty frame", r.EmptyStallShare * 100, "", "",
                     r.PlayStallShare <= r.EmptyStallShare + 0.05 ? "met" : "NOT MET");
+        if (r.NetworkMeasured) {
+            what = "network match frames/s " + std::to_string(r.Width) + "x" + std::to_string(r.Height);
+            std::printf("%-34s %10.1f %-5s %-13s %10.1f %-5s %7.2fx  >= 0.95x  %s\n", what.c_str(), r.NetworkFps, "",
+                        "one player", r.PlayFps, "", r.PlayFps > 0 ? r.NetworkFps / r.PlayFps : 0,
+                        r.NetworkFps >= 0.95 * r.PlayFps ? "met" : "NOT MET");
+            std::printf("%-34s %10.1f %-5s %-13s %10.1f %-5s %7.2fx\n", "  the same against the empty frame",
+                        r.NetworkFps, "", "empty frame", r.EmptyFps, "", r.EmptyFps > 0 ? r.NetworkFps / r.EmptyFps : 0);
+            what = "net quarter-s under 14 frames " + std::to_string(r.Width) + "x" + std::to_string(r.Height);
+            std::printf("%-34s %9.1f%% %-5s %-13s %9.1f%% %-5s %8s  <= one player + 5%%  %s\n", what.c_str(),
+                        r.NetworkStallShare * 100, "", "one player", r.PlayStallShare * 100, "", "",
+                        r.NetworkStallShare <= r.PlayStallShare + 0.05 ? "met" : "NOT MET");
+            std::printf("%-34s %d hosted through the relay (50 ms each way, 5 %% loss), %d played the whole stretch, "
+                        "%d round screens; the host's vehicle %s, the guest's %s\n",
+                        "  matches", r.Network.Matches, r.Network.WholeStretches, r.Network.RoundScreens,
+                        r.Network.HostMoved ? "moved" : "DID NOT MOVE", r.Network.GuestMoved ? "moved" : "DID NOT MOVE");
+        }
+        if (!r.TwoPlayersMeasured) continue;
         what = "two-player frames/s " + std::to_string(r.Width) + "x" + std::to_string(r.Height);
         std::printf("%-34s %10.1f %-5s %-13s %10.1f %-5s %7.2fx  >= 0.95x  %s\n", what.c_str(), r.TwoPlayerFps, "",
                     "empty frame", r.EmptyFps, "", r.EmptyFps > 0 ? r.TwoPlayerFps / r.EmptyFps : 0,

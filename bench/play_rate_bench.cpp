@@ -1,8 +1,10 @@
 // Frames a second from the first "Play" on (the fade into the arena, the countdown with its
-// how-to-play lines, then play), and the same from the first "Two players" on (two halves, each
-// with its camera and layer), paced to the display as the game runs them, against an empty frame
-// paced the same way, in turns in one window: the median rate and the share of quarter-seconds
-// that showed fewer than 14 frames (a stall a player sees at 60 frames a second).
+// how-to-play lines, then play), the same from the first "Two players" on (two halves, each with
+// its camera and layer) and from a network match's start (hosted here against a guest process
+// through a delaying, losing relay: net_rate_bench.cpp), paced to the display as the game runs
+// them, against an empty frame paced the same way, in turns in one window: the median rate and the
+// share of quarter-seconds that showed fewer than 14 frames (a stall a player sees at 60 frames a
+// second).
 #include <GL/gl.h>
 #include <SDL.h>
 #include <unistd.h>
@@ -46,11 +48,18 @@ void EnterPlay(int state, bool twoPlayers) {
     Game.MenuBrightness = 0;
 }
 
-enum Stretch { EmptyFrames, OnePlayer, TwoPlayers };
+enum Stretch { EmptyFrames, OnePlayer, TwoPlayers, NetworkPlay, StretchKinds };
 
 // One stretch of frames; adds the frame count of each whole quarter-second. Two players sit still
-// (nobody holds a control): the scene is drawn twice all the same.
-void RunStretch(int kind, std::vector<int>& quarters) {
+// (nobody holds a control): the scene is drawn twice all the same. A network stretch is a match
+// hosted here against a guest process (net_rate_bench.cpp); false when it could not be played.
+bool RunStretch(int kind, std::vector<int>& quarters, NetworkStretch& network) {
+    if (kind == NetworkPlay) {
+        std::vector<int> counts;
+        const bool played = RunNetworkStretch(SegmentSeconds, QuarterSecond, counts, network);
+        quarters.insert(quarters.end(), counts.begin(), counts.end());
+        return played;
+    }
     const bool play = kind != EmptyFrames, two = kind == TwoPlayers;
     if (play) EnterPlay(EnteringPlay, two);
     const double start = Seconds();
@@ -69,6 +78,7 @@ void RunStretch(int kind, std::vector<int>& quarters) {
         if (PresentedFrames() != before && quarter < counts.size()) ++counts[quarter];
     }
     quarters.insert(quarters.end(), counts.begin(), counts.end());
+    return true;
 }
 
 double Median(std::vector<int> values) {
@@ -87,7 +97,7 @@ double StallShare(const std::vector<int>& quarters) {
 }  // namespace
 
 bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<int, int>>& sizes,
-                      std::vector<PlayRates>& rates) {
+                      std::vector<PlayRates>& rates, const PlayRateOptions& options) {
     if (chdir(gameDir.c_str()) != 0) return false;
     ShowMessageBox = PrintBox;
     if (!InitPlatform()) return false;
@@ -104,13 +114,21 @@ bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<in
             CloseGameWindow();
             return false;
         }
-        std::vector<int> play, empty, two;
-        std::vector<int>* into[] = {&empty, &play, &two};
+        const bool network = options.NetworkSize == std::make_pair(width, height);
+        std::vector<int> kinds = {EmptyFrames, OnePlayer};
+        if (options.TwoPlayers) kinds.push_back(TwoPlayers);
+        if (network) kinds.push_back(NetworkPlay);
+        std::vector<int> play, empty, two, net;
+        std::vector<int>* into[StretchKinds] = {&empty, &play, &two, &net};
+        NetworkStretch networkFigures;
         for (int turn = 0; turn < Turns; ++turn) {
             // Each turn starts with another one, so that none always follows the same.
-            for (int k = 0; k < 3; ++k) {
-                const int kind = (turn + k) % 3;
-                RunStretch(kind, *into[kind]);
+            for (size_t k = 0; k < kinds.size(); ++k) {
+                const int kind = kinds[(turn + k) % kinds.size()];
+                if (!RunStretch(kind, *into[kind], networkFigures)) {
+                    CloseGameWindow();
+                    return false;
+                }
             }
         }
         Game.TwoPlayers = false;
@@ -124,10 +142,21 @@ bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<in
         rate.EmptyStallShare = StallShare(empty);
         rate.TwoPlayerFps = Median(two) / QuarterSecond;
         rate.TwoPlayerStallShare = StallShare(two);
+        rate.TwoPlayersMeasured = options.TwoPlayers;
+        rate.NetworkMeasured = network;
+        rate.NetworkFps = Median(net) / QuarterSecond;
+        rate.NetworkStallShare = StallShare(net);
+        rate.Network = networkFigures;
         std::printf("play %dx%d: frames per quarter-second", width, height);
         for (int n : play) std::printf(" %d", n);
-        std::printf("\ntwo players %dx%d: frames per quarter-second", width, height);
-        for (int n : two) std::printf(" %d", n);
+        if (options.TwoPlayers) {
+            std::printf("\ntwo players %dx%d: frames per quarter-second", width, height);
+            for (int n : two) std::printf(" %d", n);
+        }
+        if (network) {
+            std::printf("\nnetwork match %dx%d: frames per quarter-second", width, height);
+            for (int n : net) std::printf(" %d", n);
+        }
         std::printf("\nempty %dx%d: frames per quarter-second", width, height);
         for (int n : empty) std::printf(" %d", n);
         std::printf("\n");

@@ -57,6 +57,7 @@ void Confirm(RollbackSession& session) {
             ConfirmedEvent& event = session.Events[session.EventsWritten % EventQueueSize];
             event.Step = step - 1;
             event.Events = record.Events;
+            event.Round = (record.Events & EventRoundEnded) ? record.LastRound : RoundOutcome();
             session.EventsWritten += 1;
             // A caller that takes none keeps only the newest.
             if (session.EventsWritten - session.EventsRead > EventQueueSize) {

@@ -33,10 +33,12 @@ enum SessionEnd : int {
     SessionLeft,         // this player left
 };
 
-// What a confirmed step did (MatchEvent bits), reported once.
+// What a confirmed step did (MatchEvent bits), reported once; with EventRoundEnded, the round's
+// result as the step left it (from the host's side: the Player is the host's vehicle).
 struct ConfirmedEvent {
     uint32_t Step = 0;
     uint8_t Events = 0;
+    RoundOutcome Round;
 };
 constexpr int EventQueueSize = 64;
 

@@ -214,11 +214,7 @@ void ShowFromGuestSide() {
     std::swap(Game.Player, Game.Computer);
     Swap(Game.PlayerPoints, Game.ComputerPoints);
     Swap(Game.PlayerMatches, Game.ComputerMatches);
-    RoundOutcome& last = Game.LastRound;
-    std::swap(last.PlayerScored, last.ComputerScored);
-    Swap(last.PlayerPoints, last.ComputerPoints);
-    if (last.Match == PlayerWinsMatch) last.Match = ComputerWinsMatch;
-    else if (last.Match == ComputerWinsMatch) last.Match = PlayerWinsMatch;
+    Game.LastRound = OutcomeFromOtherSide(Game.LastRound);
 }
 
 // The present match into the game record for the scene, the hints and the sounds.
@@ -260,6 +256,9 @@ void PlayConfirmedEvents() {
             SignalImpact(VehicleBump);
         }
         if (event.Events & ownOut) SignalImpact(BarrierTouch);
+        if (event.Events & EventRoundEnded) {
+            for (const std::string& line : RoundEndLines(event.Round, Net.Guest)) Say(line);
+        }
     }
 }
 
@@ -665,6 +664,30 @@ std::vector<NetPageLine> NetworkPageLines() {
         break;
     }
     if (!Net.Status.empty() && Net.Mode != PageMessage) text(Net.Status);
+    return lines;
+}
+
+RoundOutcome OutcomeFromOtherSide(const RoundOutcome& round) {
+    RoundOutcome other = round;
+    std::swap(other.PlayerScored, other.ComputerScored);
+    std::swap(other.PlayerPoints, other.ComputerPoints);
+    if (round.Match == PlayerWinsMatch) other.Match = ComputerWinsMatch;
+    else if (round.Match == ComputerWinsMatch) other.Match = PlayerWinsMatch;
+    return other;
+}
+
+std::vector<std::string> RoundEndLines(const RoundOutcome& round, bool guest) {
+    std::vector<std::string> lines;
+    if (round.RoundNumber <= 0) return lines;
+    const RoundOutcome own = guest ? OutcomeFromOtherSide(round) : round;
+    // The round screen's words for a network match, whatever the screens show now.
+    const MatchView shown = MatchNames;
+    MatchNames.Network = true;
+    const ResultLines result = RoundResultLines(own);
+    MatchNames = shown;
+    lines.push_back("round " + std::to_string(own.RoundNumber) + ": " + result.Round + "; You " +
+                    std::to_string(own.PlayerPoints) + "  The other player " + std::to_string(own.ComputerPoints));
+    if (!result.Match.empty()) lines.push_back("the match: " + result.Match);
     return lines;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "net/transport.h"
 
 // ---- The [Network] settings
@@ -108,6 +109,15 @@ struct NetPageLine {
     bool Selected = false;
 };
 std::vector<NetPageLine> NetworkPageLines();
+
+// A round's result as the other side sees it: the host's Player is the guest's other player.
+RoundOutcome OutcomeFromOtherSide(const RoundOutcome& round);
+
+// What the game says on its error output when a round of a network match has ended, in the round
+// screen's own words from this player's side (round: from the host's side, as the match keeps it):
+// "round 1: The other player wins the round; You 0  The other player 1", and once the round decided
+// the match "the match: You win the match, 2 rounds to 0". Both machines say the same, mirrored.
+std::vector<std::string> RoundEndLines(const RoundOutcome& round, bool guest);
 
 // Back to no page, no match and the default [Network] settings. Called by the tests' reset.
 void ResetNetworkPlay();

@@ -29,15 +29,16 @@ sockaddr_in Loopback(int port) {
 
 }  // namespace
 
-bool UdpRelay::Start(int hostPort, RelayConditions conditions) {
+bool UdpRelay::Start(int hostPort, RelayConditions conditions, int listenPort) {
     Stop();
     conditions_ = conditions;
     hostPort_ = hostPort;
     guestSide_ = socket(AF_INET, SOCK_DGRAM, 0);
     hostSide_ = socket(AF_INET, SOCK_DGRAM, 0);
     if (guestSide_ < 0 || hostSide_ < 0) return false;
+    sockaddr_in own = Loopback(listenPort);
     sockaddr_in any = Loopback(0);
-    if (bind(guestSide_, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) return false;
+    if (bind(guestSide_, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) return false;
     if (bind(hostSide_, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) return false;
     sockaddr_in host = Loopback(hostPort);
     if (connect(hostSide_, reinterpret_cast<sockaddr*>(&host), sizeof host) != 0) return false;

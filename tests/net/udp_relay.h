@@ -23,8 +23,9 @@ public:
     UdpRelay(const UdpRelay&) = delete;
     UdpRelay& operator=(const UdpRelay&) = delete;
 
-    // Starts relaying to 127.0.0.1:hostPort from a free port of its own; false if no socket.
-    bool Start(int hostPort, RelayConditions conditions);
+    // Starts relaying to 127.0.0.1:hostPort from 127.0.0.1:listenPort (0: a free port of its own);
+    // false if no socket or the port is taken.
+    bool Start(int hostPort, RelayConditions conditions, int listenPort = 0);
     void Stop();
     int Port() const { return port_; }
 

@@ -32,6 +32,16 @@ void ExpectSameMatch(const SimResult& result, const std::string& name) {
         EXPECT_EQ(result.HostEvents[i].Events, result.ReferenceEvents[i].Events) << name;
         EXPECT_EQ(result.GuestEvents[i].Step, result.ReferenceEvents[i].Step) << name;
         EXPECT_EQ(result.GuestEvents[i].Events, result.ReferenceEvents[i].Events) << name;
+        // A round's end carries its result: what each side tells its player.
+        const RoundOutcome& want = result.ReferenceEvents[i].Round;
+        for (const ConfirmedEvent* event : {&result.HostEvents[i], &result.GuestEvents[i]}) {
+            EXPECT_EQ(event->Round.RoundNumber, want.RoundNumber) << name;
+            EXPECT_EQ(event->Round.PlayerScored, want.PlayerScored) << name;
+            EXPECT_EQ(event->Round.ComputerScored, want.ComputerScored) << name;
+            EXPECT_EQ(event->Round.PlayerPoints, want.PlayerPoints) << name;
+            EXPECT_EQ(event->Round.ComputerPoints, want.ComputerPoints) << name;
+            EXPECT_EQ(event->Round.Match, want.Match) << name;
+        }
     }
     // The link's faults are all a sequenced channel drops (late and repeated packets), never garbage.
     for (const SessionCounts* counts : {&result.HostCounts, &result.GuestCounts}) {

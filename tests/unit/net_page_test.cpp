@@ -521,6 +521,39 @@ TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
     }
 }
 
+// The lines each machine says when a round ends, from the same result: the host's "You win" is the
+// guest's "The other player wins", a draw is a draw on both, and a match decided says so once.
+TEST(NetPage, RoundEndLinesTellEachSideItsOwnResult) {
+    struct Case {
+        RoundOutcome Round;   // from the host's side, as the match keeps it
+        std::vector<std::string> Host, Guest;
+    } cases[] = {
+        {{1, true, false, 1, 0, MatchGoesOn},
+         {"round 1: You win the round; You 1  The other player 0"},
+         {"round 1: The other player wins the round; You 0  The other player 1"}},
+        {{2, true, false, 2, 0, PlayerWinsMatch},
+         {"round 2: You win the round; You 2  The other player 0", "the match: You win the match, 2 rounds to 0"},
+         {"round 2: The other player wins the round; You 0  The other player 2",
+          "the match: The other player wins the match, 2 rounds to 0"}},
+        {{3, false, true, 1, 2, ComputerWinsMatch},
+         {"round 3: The other player wins the round; You 1  The other player 2",
+          "the match: The other player wins the match, 2 rounds to 1"},
+         {"round 3: You win the round; You 2  The other player 1", "the match: You win the match, 2 rounds to 1"}},
+        {{3, true, true, 2, 2, MatchDrawn},
+         {"round 3: You both touched the barrier; You 2  The other player 2", "the match: The match is drawn, 2 rounds each"},
+         {"round 3: You both touched the barrier; You 2  The other player 2", "the match: The match is drawn, 2 rounds each"}},
+        {{0, false, false, 0, 0, MatchGoesOn}, {}, {}},
+    };
+    MatchNames = MatchView();  // the one-player screens' names: the lines use the network's all the same
+    for (const Case& c : cases) {
+        SCOPED_TRACE("round " + std::to_string(c.Round.RoundNumber));
+        EXPECT_EQ(RoundEndLines(c.Round, false), c.Host);
+        EXPECT_EQ(RoundEndLines(c.Round, true), c.Guest);
+    }
+    EXPECT_FALSE(MatchNames.Network);
+    EXPECT_EQ(OtherSideName(), std::string("Computer"));
+}
+
 TEST_F(NetPageGame, ASilentPeerEndsTheMatchWithTheMessageThenTheMainMenu) {
     ToMainMenu();
     NetCommandLine command;

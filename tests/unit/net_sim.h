@@ -210,7 +210,11 @@ private:
             if (step + 1 == steps || step >= hostCommands.size() || step >= guestCommands.size()) break;
             StepCommand commands[2] = {hostCommands[step], guestCommands[step]};
             RunMatchStep(reference, commands);
-            if (reference.Events != 0) result.ReferenceEvents.push_back({static_cast<uint32_t>(step), reference.Events});
+            if (reference.Events != 0) {
+                ConfirmedEvent event{static_cast<uint32_t>(step), reference.Events, RoundOutcome()};
+                if (reference.Events & EventRoundEnded) event.Round = reference.LastRound;
+                result.ReferenceEvents.push_back(event);
+            }
             if (result.DecidedAt == 0 && reference.LastRound.Match != MatchGoesOn) {
                 result.DecidedAt = static_cast<uint32_t>(step);
                 result.Reference = reference;
