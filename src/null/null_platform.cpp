@@ -79,6 +79,8 @@ void PumpPlatformEvents() {
     NullPlatform.PendingEvents.clear();
 }
 
+void SetTextInput(bool on) { NullPlatform.TextInput = on; }
+
 int32_t MillisecondClock() { return NullPlatform.Clock; }
 
 void PresentFrame() {

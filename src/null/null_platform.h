@@ -25,6 +25,7 @@ struct NullPlatformState {
     int64_t Now = 0;            // microseconds
     int64_t NextFrameDue = 0;   // microseconds; 0 before the first frame
     int CursorCentrings = 0;            // CentreCursor calls
+    bool TextInput = false;             // what the last SetTextInput asked
     int DrawSceneCalls = 0;
 
     // The window: each OpenGameWindow takes the next result (true when none is scripted).

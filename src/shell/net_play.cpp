@@ -23,6 +23,10 @@ NetLinkService NetService;
 namespace {
 
 constexpr int VK_BACK_KEY = 8;
+// Backspace among the typed characters: no character a field takes.
+constexpr uint32_t TypedBackspace = 8;
+// At most this many characters and Backspaces are kept from one frame to the next.
+constexpr size_t MaxTypedPerFrame = 256;
 
 // Rows of the page's menu.
 enum PageRow : int { HostRow = 0, JoinRow, PortRow, DelayRow, BackRow, PageRows };
@@ -65,7 +69,7 @@ struct NetPlay {
     bool Requested = false;            // the command line asked for hosting or joining
     NetCommandLine Request;
 
-    std::vector<int> TypedKeys;        // keys since the last frame, for the text fields
+    std::vector<uint32_t> Typed;       // characters and Backspaces since the last frame, in order
 };
 
 NetPlay Net;
@@ -335,23 +339,32 @@ void PollWaiting() {
     }
 }
 
-std::vector<int> TakeTypedKeys() {
-    std::vector<int> keys;
-    keys.swap(Net.TypedKeys);
-    return keys;
+// A text field is being typed: the address or the port.
+bool TypingField() { return Game.GameState == NetworkPage && (Net.Mode == PageJoinEntry || Net.Mode == PageEditPort); }
+
+void NoteTyped(uint32_t typed) {
+    if (!TypingField() || Net.Typed.size() >= MaxTypedPerFrame) return;
+    Net.Typed.push_back(typed);
 }
 
-// The typed keys into field: characters added up to the limit, Backspace removes one.
+std::vector<uint32_t> TakeTyped() {
+    std::vector<uint32_t> typed;
+    typed.swap(Net.Typed);
+    return typed;
+}
+
+// What was typed since the last frame into field, in order: Backspace removes the last character;
+// a character is added while the field has room, if it is one the field holds (an address:
+// printable ASCII without spaces; a port: digits).
 void EditField(std::string& field, size_t limit, bool digitsOnly) {
-    for (int key : TakeTypedKeys()) {
-        if (key == VK_BACK_KEY) {
+    for (uint32_t typed : TakeTyped()) {
+        if (typed == TypedBackspace) {
             if (!field.empty()) field.pop_back();
             continue;
         }
-        char c = TypedCharacter(key);
-        if (c == 0 || field.size() >= limit) continue;
-        if (digitsOnly && !(c >= '0' && c <= '9')) continue;
-        field.push_back(c);
+        const bool held = digitsOnly ? typed >= '0' && typed <= '9' : typed > ' ' && typed <= '~';
+        if (!held || field.size() >= limit) continue;
+        field.push_back(static_cast<char>(typed));
     }
 }
 
@@ -398,12 +411,12 @@ void RunPageMenu() {
         Net.Mode = PageJoinEntry;
         Net.Field = NetSettings.Recent.empty() ? std::string() : NetSettings.Recent[0];
         Net.RecentRow = NetSettings.Recent.empty() ? -1 : 0;
-        TakeTypedKeys();
+        TakeTyped();
         break;
     case PortRow:
         Net.Mode = PageEditPort;
         Net.Field.clear();
-        TakeTypedKeys();
+        TakeTyped();
         break;
     case BackRow:
         LeavePage();
@@ -496,28 +509,12 @@ std::string PortText(int port) { return std::to_string(port); }
 
 }  // namespace
 
-char TypedCharacter(int virtualKey) {
-    if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<char>(virtualKey - 'A' + 'a');
-    if (virtualKey >= '0' && virtualKey <= '9') return static_cast<char>(virtualKey);
-    if (virtualKey >= 96 && virtualKey <= 105) return static_cast<char>('0' + virtualKey - 96);  // keypad
-    switch (virtualKey) {
-    case 190:   // '.'
-    case 110:   // keypad '.'
-        return '.';
-    case 189:   // '-'
-    case 109:
-        return '-';
-    case 186: return ':';   // the key of ';' and ':': an address has no ';'
-    case 219: return '[';
-    case 221: return ']';
-    default: return 0;
-    }
+void NoteTypedKey(int virtualKey) {
+    if (virtualKey == VK_BACK_KEY) NoteTyped(TypedBackspace);
 }
 
-void NoteTypedKey(int virtualKey) {
-    const bool typing = Game.GameState == NetworkPage && (Net.Mode == PageJoinEntry || Net.Mode == PageEditPort);
-    if (!typing || Net.TypedKeys.size() >= 64) return;
-    Net.TypedKeys.push_back(virtualKey);
+void NoteTypedCharacter(uint32_t character) {
+    if (character != TypedBackspace) NoteTyped(character);
 }
 
 // ---- Command line
@@ -583,12 +580,14 @@ void OpenNetworkPage() {
     Net.Mode = PageMenu;
     Net.Row = HostRow;
     Net.Status.clear();
-    Net.TypedKeys.clear();
+    Net.Typed.clear();
 }
 
 bool NetworkPlayActive() { return Net.Mode == PageMatch; }
 
-bool RunNetworkFrame() {
+namespace {
+
+bool RunPageOrMatchFrame() {
     if (Net.Requested && Game.GameState == MainMenu) StartRequested();
     if (Net.Mode == PageMatch) {
         RunMatchFrame();
@@ -609,6 +608,15 @@ bool RunNetworkFrame() {
     if (Net.Mode == PageMatch) ShowPresent();
     PresentFrame();
     return true;
+}
+
+}  // namespace
+
+bool RunNetworkFrame() {
+    const bool ran = RunPageOrMatchFrame();
+    // Text comes only while a field is typed: no input method shows anywhere else in the game.
+    SetTextInput(TypingField());
+    return ran;
 }
 
 void NetworkAnimationTick() {

@@ -42,15 +42,14 @@ void RememberAddress(std::vector<std::string>& recent, const std::string& addres
 // True for 1..MaxTypedAddress printable ASCII characters without spaces.
 bool TypedAddressValid(const std::string& text);
 
-// The character a key types into an address or a port: letters (lower case), digits, '.', '-',
-// ':' (the key of ';' and ':', shifted or not), '[' and ']'; 0 for any other key. Shift is not
-// read: a tapped Shift stays down in KeyTable until a frame has run, and no address character
-// needs it to tell two apart. Virtual-key codes as the window procedure gets them.
-char TypedCharacter(int virtualKey);
-
-// A key went down (repeats included): kept for the page's text field while it has one. Called by
-// the window procedure.
+// A key went down (repeats included): Backspace rubs out the last character of the page's text
+// field while it has one; every other key is left to the menus (what it types comes as a
+// character). Called by the window procedure.
 void NoteTypedKey(int virtualKey);
+
+// A character was typed (WM_CHAR): kept for the page's text field while it has one, in order with
+// Backspace; the field takes what it can hold and ignores the rest. Called by the window procedure.
+void NoteTypedCharacter(uint32_t character);
 
 // ---- The command line
 
@@ -92,7 +91,8 @@ std::vector<std::string> LocalAddresses();
 void OpenNetworkPage();
 
 // The network page's frame or the network match's frame, when either shows; false otherwise (and
-// nothing is done). Called by UpdateGame after BuildCommands.
+// nothing is done). Either way text input (SetTextInput) is left on only while a field of the page
+// is being typed. Called by UpdateGame after BuildCommands, every frame.
 bool RunNetworkFrame();
 
 // True while a network match runs: the one-player frame, fades and animation do not run.

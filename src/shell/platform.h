@@ -25,6 +25,7 @@ constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_QUIT = 0x0012;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_KEYUP = 0x0101;
+constexpr unsigned WM_CHAR = 0x0102;
 constexpr unsigned WM_SYSKEYDOWN = 0x0104;
 constexpr unsigned WM_SYSKEYUP = 0x0105;
 constexpr unsigned WM_SYSCOMMAND = 0x0112;
@@ -40,7 +41,8 @@ constexpr uint32_t SC_SCREENSAVE = 0xF140;
 constexpr uint32_t SC_MONITORPOWER = 0xF170;
 
 // WM_ACTIVATE carries the minimised flag in the high word of WParam; WM_SIZE the client width in
-// the low and the height in the high word of LParam.
+// the low and the height in the high word of LParam; WM_CHAR one typed character in WParam, as the
+// keyboard's layout gives it (only while text input is on: SetTextInput).
 struct Message {
     unsigned Id = 0;
     uint32_t WParam = 0;
@@ -67,6 +69,13 @@ bool InitPlatform();
 // Moves the operating system's pending events into the message queue (messages.h). Called by
 // PeekGameMessage before it looks at the queue.
 void PumpPlatformEvents();
+
+// Text input on or off. While on, what the player types arrives as WM_CHAR messages, one per
+// printable ASCII character (32 to 126) as the keyboard's layout, Shift and NumLock make it, and
+// nothing else typed does; while off, no text arrives and no input method or on-screen keyboard is
+// shown. Off from InitPlatform on. Called every frame by the network page: on only while one of its
+// text fields is being typed.
+void SetTextInput(bool on);
 
 // Milliseconds since start, quantised to the system tick: 0, 15, 31, 46, 62, ...
 int32_t MillisecondClock();

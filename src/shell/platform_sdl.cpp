@@ -61,6 +61,15 @@ void PostKey(const SDL_KeyboardEvent& key) {
         Post(system ? WM_SYSKEYUP : WM_KEYUP, static_cast<uint32_t>(virtualKey));
 }
 
+// Typed text (UTF-8) becomes one WM_CHAR per printable ASCII character. Every byte of a character
+// beyond ASCII is 0x80 or above, so such a character is skipped whole; control characters go too.
+void PostText(const char* text) {
+    for (const char* c = text; *c; ++c) {
+        const unsigned byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte <= 0x7E) Post(WM_CHAR, byte);
+    }
+}
+
 // The pointer belongs to the game only while its window has the keyboard focus: a player who
 // switches to another window gets the pointer back.
 void SetMouseCapture(bool captured) {
@@ -256,6 +265,8 @@ bool InitPlatform() {
     // However the game ends short of a kill or a crash (a close, SIGINT, SIGTERM, a hang-up, exit),
     // SDL puts the desktop's display mode back.
     std::atexit(SDL_Quit);
+    // SDL starts with text input on; the game turns it on only while a text field is typed.
+    SetTextInput(false);
     EndGameWhenTheDisplayIsLost();
     EndOnHangUp();
     StartGamepadsAfterTheTitle();
@@ -281,6 +292,9 @@ void PumpPlatformEvents() {
         case SDL_KEYUP:
             PostKey(event.key);
             break;
+        case SDL_TEXTINPUT:
+            PostText(event.text.text);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             PostMouseButton(event.button);
@@ -303,6 +317,12 @@ void PumpPlatformEvents() {
     // The pointer cannot be taken while the window is not yet viewable or another program holds
     // it: try again until it can.
     if (WantMouseCapture && !SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_TRUE);
+}
+
+void SetTextInput(bool on) {
+    if (on == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
 }
 
 int32_t MillisecondClock() { return QuantisedClock(SDL_GetTicks64()); }

@@ -72,6 +72,10 @@ int32_t WindowProc(const Message& message) {
         Input.KeyUpPending[key] = 0;
         return 0;
     }
+    // Typed text, only while a field is typed: no press of the game's (its key down was one).
+    case WM_CHAR:
+        NoteTypedCharacter(message.WParam);
+        return 0;
     case WM_KEYUP: {
         uint32_t key = message.WParam & 0xFF;
         if (Input.KeyUnseen[key]) Input.KeyUpPending[key] = 1;

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# A network match between two real game windows on two virtual displays over 127.0.0.1: one hosts
-# with --host, the other joins with --join; both show the match starting; the guest's thrust
-# moves its (red) vehicle on both screens; then the guest is killed mid-round, and the host says
-# "The other player has left." and goes back to the main menu.
+# A network match between two real game windows on two virtual displays over 127.0.0.1, set up
+# through the "Network" page as players do: the host's player chooses "Network" and "Host a game",
+# which waits on the port of its settings file; the guest's chooses "Network" and "Join a game" and
+# types the address and port with the keyboard (xdotool types ':' with Shift), then Enter. Both show
+# the match starting; the guest's thrust moves its (red) vehicle on both screens; then the guest is
+# killed mid-round, and the host says "The other player has left." and goes back to the main menu.
+# The page's rows are found where they are drawn (network_line_lit in lib/game.bash), and each key
+# waits for the line the key before it lit.
 # Arguments: the game folder (executable and data) and the source folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
@@ -30,17 +34,18 @@ fail() {
 # A UDP port that is free now on the loopback.
 port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
-# Each game in a folder of its own (its own settings file), in a process group of its own.
+# Each game in a folder of its own (its own settings file), in a process group of its own. The
+# host's settings give the port "Host a game" waits on.
 for side in host guest; do
   mkdir "$work/$side"
   cp -r "$game_dir"/. "$work/$side"/
   rm -f "$work/$side"/*.INI
   printf '[Display]\nMODE=0\n[Game]\nTIME=0.019\n' >"$work/$side/quorvane.INI"
 done
+printf '[Network]\nPORT=%s\n' "$port" >>"$work/host/quorvane.INI"
 start_side() {
   local side=$1 display=$2
-  shift 2
-  (cd "$work/$side" && DISPLAY=$display exec setsid ./quorvane "$@") >"$work/$side/stdout" 2>"$work/$side/stderr" &
+  (cd "$work/$side" && DISPLAY=$display exec setsid ./quorvane) >"$work/$side/stdout" 2>"$work/$side/stderr" &
   game_groups+=("$!")
   eval "${side}_pid=$!"
 }
@@ -67,10 +72,40 @@ alive() {
   fi
 }
 said() { grep -qF "$2" "$work/$1/stderr"; }
+said_line() { grep -qxF "$2" "$work/$1/stderr"; }
 
-start_side host "$host_display" --host "$port"
-wait_for 60 "the host did not start waiting" said host "waiting for a player on port $port"
-start_side guest "$guest_display" --join "127.0.0.1:$port"
+# From the main menu (its attract demo starts after ten idle seconds, which keys do not put off: no
+# dawdling) down to "Network" and into its page, "Host a game" selected.
+open_network_page() {
+  use_side "$1"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  wait_for 60 "$1: the main menu did not appear" menu_shown
+  wait_for 30 "$1: \"Play\" is not selected in the main menu" main_row_selected 0
+  local row
+  for row in 1 2 3 4; do
+    xdotool key Down
+    wait_for 30 "$1: Down did not select the main menu's row $row" main_row_selected "$row"
+  done
+  xdotool key Return
+  wait_for 60 "$1: \"Network\" did not open its page with \"Host a game\" selected" network_line_lit 0
+}
+
+# The host's player: "Host a game" waits on the settings file's port.
+start_side host "$host_display"
+open_network_page host
+xdotool key Return
+wait_for 60 "the host did not start waiting on its settings' port" said host "waiting for a player on port $port"
+
+# The guest's player: "Join a game" (its heading lit where "Host a game" was), the address typed.
+start_side guest "$guest_display"
+open_network_page guest
+xdotool key Down
+wait_for 30 "guest: Down did not select \"Join a game\"" network_line_lit 1
+xdotool key Return
+wait_for 30 "guest: \"Join a game\" did not open the address field" network_line_lit 0
+xdotool type "127.0.0.1:$port"
+xdotool key Return
+wait_for 60 "the guest did not join the address it typed" said_line guest "quorvane: joining 127.0.0.1:$port"
 
 # The match starts on both: each says which vehicle it drives, and each shows the arena.
 wait_for 90 "the host did not start the match" said host "you drive the blue vehicle"

@@ -139,6 +139,46 @@ TEST_F(PlatformEvents, EventsBecomeWindowsMessages) {
     EXPECT_TRUE(Translate(WindowEvent(SDL_WINDOWEVENT_MOVED, 5, 5)).empty());
 }
 
+// Typed text (UTF-8, as the keyboard's layout made it) becomes one WM_CHAR per printable ASCII
+// character; a character beyond ASCII is skipped whole, never as stray bytes.
+TEST_F(PlatformEvents, TypedTextBecomesOneCharacterMessageEach) {
+    struct Case {
+        const char* Text;
+        std::vector<uint32_t> Characters;
+    } cases[] = {
+        {":", {':'}},
+        {"[::1]", {'[', ':', ':', '1', ']'}},
+        {"7", {'7'}},  // a keypad digit under NumLock comes as text too
+        {"a b~", {'a', ' ', 'b', '~'}},
+        {"\xC3\xA9", {}},                       // e acute
+        {"1\xE2\x82\xAC.\xF0\x9F\x98\x80:", {'1', '.', ':'}},  // the euro sign and an emoji between
+        {"\t\x7F", {}},
+    };
+    for (const Case& c : cases) {
+        SDL_Event event = {};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, c.Text, sizeof event.text.text);
+        std::vector<uint32_t> characters;
+        for (const Message& message : Translate(event)) {
+            EXPECT_EQ(message.Id, WM_CHAR) << c.Text;
+            characters.push_back(message.WParam);
+        }
+        EXPECT_EQ(characters, c.Characters) << c.Text;
+    }
+}
+
+// SDL turns text input on when its video starts; the game has it on only when it asks.
+TEST_F(PlatformEvents, TextInputFollowsWhatTheGameAsks) {
+    SetTextInput(false);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    SetTextInput(true);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SetTextInput(true);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SetTextInput(false);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(PlatformEvents, MouseTravelCountsOnlyWhileTheWindowHasFocus) {
     Translate(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     // A window not yet viewable cannot take the pointer at once; the platform keeps trying (for up

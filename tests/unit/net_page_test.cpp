@@ -50,17 +50,6 @@ TEST(NetPage, TypedAddressesArePrintableAndBounded) {
     for (const Case& c : cases) EXPECT_EQ(TypedAddressValid(c.Text), c.Valid) << c.Text;
 }
 
-TEST(NetPage, KeysTypeTheCharactersOfAnAddress) {
-    struct Case {
-        int Key;
-        char Typed;
-    } cases[] = {
-        {'A', 'a'}, {'Z', 'z'}, {'0', '0'}, {'9', '9'}, {97, '1'}, {190, '.'}, {110, '.'}, {186, ':'},
-        {189, '-'}, {219, '['}, {221, ']'}, {32, 0},    {13, 0},   {16, 0},    {8, 0},
-    };
-    for (const Case& c : cases) EXPECT_EQ(TypedCharacter(c.Key), c.Typed) << c.Key;
-}
-
 TEST(NetPage, CommandLineTakesHostAndJoinAndRefusesTheRest) {
     struct Case {
         std::vector<std::string> Args;
@@ -146,9 +135,38 @@ protected:
             Link.GoodbyeReason = reason;
         };
     }
+    // A fresh game for another pass of a test, its settings still in the test's own folder.
+    void Restart() {
+        ResetEverything();
+        SettingsPath = (Dir / "quorvane.INI").string();
+        Link = Scripted();
+    }
     void TearDown() override {
         NetService = NetLinkService();
         fs::remove_all(Dir);
+    }
+
+    // Characters as the platform gives them, one WM_CHAR each; U'\b' stands for the Backspace key.
+    void Type(const std::u32string& typed) {
+        for (char32_t c : typed) {
+            if (c == U'\b') Press(8);
+            else Send(WM_CHAR, static_cast<uint32_t>(c));
+        }
+    }
+
+    // The page's line that starts with prefix, or "(none)".
+    static std::string LineStarting(const std::string& prefix) {
+        for (const NetPageLine& line : NetworkPageLines())
+            if (line.Text.rfind(prefix, 0) == 0) return line.Text;
+        return "(none)";
+    }
+
+    // The page open on its rows, as the main menu's "Network" opens it.
+    void OpenPage() {
+        ToMainMenu();
+        OpenNetworkPage();
+        Game.GameState = NetworkPage;
+        Frame();
     }
 
     void WriteFile(const std::string& text) {
@@ -228,25 +246,24 @@ TEST_F(NetPageGame, JoinTypesAnAddressRemembersItAndPicksRememberedOnesWithUpAnd
     FramesWhile(MenuFadeOut);
     ASSERT_EQ(Game.GameState, NetworkPage);
 
+    EXPECT_FALSE(NullPlatform.TextInput);  // no text comes on the page's rows
+    Type(U"99");
     Press(VK_DOWN);
     Frame();
     Press(VK_RETURN);  // "Join a game": the newest remembered address is in the field
     Frame();
+    EXPECT_TRUE(NullPlatform.TextInput);
+    EXPECT_EQ(LineStarting("Address: "), "Address: 10.0.0.9_");  // nothing typed before counts
     Press(VK_DOWN);    // the one before it
     Frame();
-    bool shown = false;
-    for (const NetPageLine& line : NetworkPageLines()) shown = shown || line.Text == "Address: 10.0.0.8:5000_";
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(LineStarting("Address: "), "Address: 10.0.0.8:5000_");
 
-    for (int i = 0; i < 14; ++i) Press(8);  // Backspace empties it
-    for (char c : std::string("127.0.0.1")) Press(c == '.' ? 190 : c);
-    KeyDown(16);
-    Press(186);  // ':'
-    KeyUp(16);
-    for (char c : std::string("4100")) Press(c);
+    Type(std::u32string(14, U'\b') + U"127.0.0.1:4100");  // Backspace empties it
     Frame();
+    EXPECT_EQ(LineStarting("Address: "), "Address: 127.0.0.1:4100_");
     Press(VK_RETURN);
     Frame();
+    EXPECT_FALSE(NullPlatform.TextInput);  // joining: no field
     ASSERT_EQ(Link.JoinCalls, 1);
     EXPECT_EQ(Link.Joined.Host, "127.0.0.1");
     EXPECT_EQ(Link.Joined.Port, 4100);
@@ -262,19 +279,25 @@ TEST_F(NetPageGame, JoinTypesAnAddressRemembersItAndPicksRememberedOnesWithUpAnd
 }
 
 TEST_F(NetPageGame, PortAndDelayAreSetOnThePageAndHostWaitsOnThatPort) {
-    ToMainMenu();
-    OpenNetworkPage();
-    Game.GameState = NetworkPage;
-    Frame();
+    OpenPage();
     Press(VK_DOWN);
     Frame();
     Press(VK_DOWN);
     Frame();
-    Press(VK_RETURN);  // "Port=": typed
+    Press(VK_RETURN);  // "Port=": typed, digits only, five at most
     Frame();
-    for (char c : std::string("31999")) Press(c);
+    EXPECT_TRUE(NullPlatform.TextInput);
+    EXPECT_EQ(LineStarting("Port="), "Port=_");
+    Type(U"3a1:9\b99 9");
+    Frame();
+    EXPECT_EQ(LineStarting("Port="), "Port=31999_");
+    Type(U"7");
+    Press('8');  // a key without its character types nothing
+    Frame();
+    EXPECT_EQ(LineStarting("Port="), "Port=31999_");
     Press(VK_RETURN);
     Frame();
+    EXPECT_FALSE(NullPlatform.TextInput);
     EXPECT_EQ(NetSettings.Port, 31999);
     Press(VK_DOWN);  // "Input delay=": Right four times stops at the largest
     Frame();
@@ -295,6 +318,63 @@ TEST_F(NetPageGame, PortAndDelayAreSetOnThePageAndHostWaitsOnThatPort) {
     EXPECT_EQ(value, "31999");
     ASSERT_TRUE(ReadProfileString(SettingsPath, "Network", "DELAY", value));
     EXPECT_EQ(value, "3");
+}
+
+// The address field takes the characters as the keyboard's layout typed them (':' and the
+// brackets of an IPv6 address included), in order with Backspace, up to its limit; what an
+// address cannot hold is ignored, and a key's own key down types nothing beside its character.
+TEST_F(NetPageGame, TheAddressFieldTakesTypedCharactersAndIgnoresWhatAnAddressCannotHold) {
+    OpenPage();
+    Press(VK_DOWN);
+    Frame();
+    Press(VK_RETURN);  // "Join a game", nothing remembered: an empty field
+    Frame();
+    ASSERT_EQ(LineStarting("Address: "), "Address: _");
+    ASSERT_TRUE(NullPlatform.TextInput);
+    const std::string longest(MaxTypedAddress, 'a');
+    struct Case {
+        const char* Name;
+        std::u32string Typed;
+        std::string Field;
+    } cases[] = {
+        {"an IPv6 address and port", U"[::1]:28734", "[::1]:28734"},
+        {"a colon and a semicolon as typed", U"h:1;2", "h:1;2"},
+        {"capitals kept", U"Host-2.Example", "Host-2.Example"},
+        {"spaces, controls, DEL and beyond ASCII ignored", U"10. \t0\r.0\x7f\u00e9.1\u263a\U0001F600", "10.0.0.1"},
+        {"Backspace in order, on an empty field too", U"ab\bc\b\b\bd", "d"},
+        {"the limit", std::u32string(MaxTypedAddress + 6, U'a'), longest},
+        {"room again after a Backspace", std::u32string(MaxTypedAddress, U'a') + U"\bbc", longest.substr(1) + "b"},
+    };
+    for (const Case& c : cases) {
+        Type(std::u32string(MaxTypedAddress + 1, U'\b'));
+        Type(c.Typed);
+        Frame();
+        EXPECT_EQ(LineStarting("Address: "), "Address: " + c.Field + "_") << c.Name;
+    }
+
+    Type(std::u32string(MaxTypedAddress + 1, U'\b'));
+    for (int key : {int{'A'}, int{'1'}, 190, 186, 219, 97, 110}) Press(key);  // keys alone type nothing
+    KeyDown('1');
+    Send(WM_CHAR, '1');  // the key down and its character: one character
+    KeyUp('1');
+    Frame();
+    EXPECT_EQ(LineStarting("Address: "), "Address: 1_");
+
+    Press(VK_ESCAPE);  // back to the rows: text input ends, and what is typed now goes nowhere
+    Frame();
+    EXPECT_FALSE(NullPlatform.TextInput);
+    EXPECT_EQ(LineStarting("Address: "), "(none)");
+    Type(U"2");
+    Press(VK_RETURN);
+    Frame();
+    EXPECT_TRUE(NullPlatform.TextInput);
+    EXPECT_EQ(LineStarting("Address: "), "Address: _");
+    Press(VK_ESCAPE);
+    Frame();
+    Press(VK_ESCAPE);  // the main menu
+    Frame();
+    EXPECT_EQ(Game.GameState, MainMenu);
+    EXPECT_FALSE(NullPlatform.TextInput);
 }
 
 // The match uses the game record as its working space: the one-player match must come back as it
@@ -402,8 +482,7 @@ TEST_F(NetPageGame, TheCountdownAndTheRoundsFadeTakeOnePlayersTimeAtEveryStepInt
     for (const int64_t stepMicros : {15625, 31250, 46875, 62500}) {
         SCOPED_TRACE(testing::Message() << "step " << stepMicros << " us");
         const double stepSeconds = static_cast<double>(stepMicros) / 1e6;
-        ResetEverything();
-        Link = Scripted();
+        Restart();
         ToMainMenu();
         NetCommandLine command;
         command.Mode = NetCommandHost;
@@ -458,8 +537,7 @@ TEST_F(NetPageGame, TheCountdownAndTheRoundsFadeTakeOnePlayersTimeAtEveryStepInt
 TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
     for (int localSide : {HostSide, GuestSide}) {
         SCOPED_TRACE(localSide == HostSide ? "host" : "guest");
-        ResetEverything();
-        Link = Scripted();
+        Restart();
         ToMainMenu();
         NetCommandLine command;
         command.Mode = localSide == HostSide ? NetCommandHost : NetCommandJoin;

@@ -49,6 +49,9 @@ TEST_F(WindowMessages, PressRuleByMessageAndState) {
         {"right up on the round screen", RoundScreen, Make(WM_RBUTTONUP), Playing, false},
         {"key up on the round screen", RoundScreen, Make(WM_KEYUP, 'A'), RoundScreen, false},
         {"system key on the round screen", RoundScreen, Make(WM_SYSKEYDOWN, 'A'), RoundScreen, false},
+        // A typed character comes after its key's own key down, which was the press.
+        {"character on the round screen", RoundScreen, Make(WM_CHAR, 'a'), RoundScreen, false},
+        {"character in a demo", DemoPlayback, Make(WM_CHAR, 'a'), DemoPlayback, false},
         {"key down in a demo", DemoPlayback, Make(WM_KEYDOWN, VK_SPACE), LeavingDemo, true},
         {"left down in a demo", DemoPlayback, Make(WM_LBUTTONDOWN), DemoPlayback, false},
         {"left up in a demo", DemoPlayback, Make(WM_LBUTTONUP), LeavingDemo, false},

@@ -155,6 +155,22 @@ line_selected() {
 # The main menu's row N (0 "Play", 1 "Options", 2 "More options", 3 "Two players", 4 "Network",
 # 5 "Exit") is the selected one.
 main_row_selected() { line_selected $((12 - 2 * $1)); }
+# The page text line whose baseline is at row Y of the pages' 20-row grid (Y may have a fraction) is
+# lit bright green, as line_selected looks at the rows of the menus.
+text_row_lit() {
+  local top crop
+  top=$(awk -v y="$1" -v wy="$window_y" -v wh="$window_h" 'BEGIN {printf "%d", wy + int(wh * (46 + (10 - y) * 5) / 100)}')
+  crop="$((window_w * 4 / 10))x$((window_h * 5 / 100))+$((window_x + window_w * 3 / 10))+$top"
+  above "$(import -window root -crop "$crop" png:- | convert - -channel G -separate +channel -threshold 60% -format "%[fx:mean]" info:)" 0.01
+}
+# The "Network" page shows, its line N (0 the top one) lit bright. Its lines stand 1.5 text rows
+# apart from 15 down (DrawNetworkPage in src/render/scene.cpp): the selected row bright, the other
+# rows at half brightness, and lines that are no row (the join page's "Join a game" and its address)
+# bright. The page has nothing at the top, where the main menu has its name: not even the name's last
+# glimmer as the menu fades out, whose picture would light the line's place.
+network_line_lit() {
+  window_shot page && ! above "$(shot_lit page B 0 0.02 1 0.12 5)" 0 && text_row_lit "$(awk -v n="$1" 'BEGIN {print 15 - 1.5 * n}')"
+}
 # The chase camera once the countdown is over: the Player's blue vehicle in the middle of the view.
 # The countdown draws no vehicle, and its green hint lines light the lower half as the floor does.
 chase_shown() { window_shot page && above "$(shot_lit page B 0.4 0.42 0.2 0.14)" 0.003; }
