@@ -12,9 +12,9 @@
 inline void ExpectSameMatch(const SimResult& result, const std::string& name) {
     EXPECT_EQ(result.EndHost, SessionRunning) << name;
     EXPECT_EQ(result.EndGuest, SessionRunning) << name;
+    EXPECT_EQ(result.Mismatches, 0u) << name << ": the first at step " << result.FirstMismatch;
     ASSERT_GT(result.DecidedAt, 0u) << name << ": the match was not decided";
     EXPECT_GT(result.Compared, result.DecidedAt) << name;
-    EXPECT_EQ(result.Mismatches, 0u) << name << ": the first at step " << result.FirstMismatch;
     // The same result on both machines, the reference's.
     for (const MatchRecord* side : {&result.Host, &result.Guest}) {
         EXPECT_EQ(side->LastRound.Match, result.Reference.LastRound.Match) << name;
