@@ -123,7 +123,7 @@ void AppendBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
     end.Play.Side = side;
     // The machines draw at different rates.
     end.Play.FrameMicros = side == HostSide ? 16667 : 13889;
-    static Report report;   // a few kilobytes of records: not on the stack
+    Report report;
     std::string reason;
     if (side == HostSide) {
         if (!HostMatch(end.Link, "127.0.0.1", 0, 100, 19000, reason)) Fail(toTest, reason);
@@ -377,17 +377,19 @@ TEST_P(RelayMatchTest, BothEndsAgreeWithOneMachineOverAWholeMatch) {
         }
     }
     Reap(deadline);
+    SimSide played[2];
+    Report reports[2];
     for (int side : {HostSide, GuestSide}) {
         const EndProcess& end = Ends[side];
         const char* which = side == HostSide ? "host" : "guest";
         ASSERT_TRUE(end.Failure.empty()) << which << ": " << end.Failure;
-        ASSERT_TRUE(end.Decided) << which << ": no decided match within the time (" << name << ")";
-        ASSERT_TRUE(WIFEXITED(end.Status) && WEXITSTATUS(end.Status) == 0) << which << " left with " << end.Status;
-    }
-    SimSide played[2];
-    Report reports[2];
-    for (int side : {HostSide, GuestSide}) {
-        ASSERT_TRUE(ReadReport(Ends[side].Report, played[side], reports[side])) << "side " << side << "'s report";
+        ASSERT_TRUE(WIFEXITED(end.Status) && WEXITSTATUS(end.Status) == 0)
+            << which << (WIFSIGNALED(end.Status) ? " was ended by signal " : " left with status ")
+            << (WIFSIGNALED(end.Status) ? WTERMSIG(end.Status) : WEXITSTATUS(end.Status)) << " (" << name << ")";
+        ASSERT_TRUE(ReadReport(end.Report, played[side], reports[side])) << which << "'s report";
+        int ended = reports[side].Decision.End;
+        ASSERT_TRUE(reports[side].Decided) << which << ": no decided match (" << name << "); the session "
+                                           << (ended == SessionRunning ? "ran out of time" : SessionEndText(ended));
     }
 
     SimResult result = CompareWithStraightRun(played[HostSide], played[GuestSide]);
