@@ -1,6 +1,6 @@
-// Two ends of a match over real ENet on loopback, in real time: through the UDP relay with delay,
-// jitter, loss and duplicates; a peer whose cable is pulled; a second guest; another version; a
-// goodbye. Every address here is 127.0.0.1.
+// Two ends of a match over real ENet on loopback, in real time, in one process: a peer whose cable
+// is pulled; a second guest; another version; a goodbye. Whole matches through the relay's delay
+// and loss, an end to a process, are relay_match_test.cpp's. Every address here is 127.0.0.1.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,70 +8,10 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "net/transport.h"
+#include "net_end.h"
 #include "udp_relay.h"
-#include "unit/net_sim.h"
 
 namespace {
-
-int64_t NowMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// One machine: its link, its session once started, and what it has seen.
-struct End {
-    NetLink Link;
-    SimSide Play;
-    int Side = HostSide;
-    bool Started = false;
-    bool Gone = false;
-    uint8_t Refused = 0;
-    int64_t EndedAt = 0;    // when the session ended or the link went, microseconds
-
-    // Takes every event waiting, then runs a frame when one is due.
-    void Pump(int64_t now) {
-        NetEvent event;
-        while (PollNet(Link, event, 0)) {
-            if (event.Kind == NetStarted) {
-                StartSession(Play.Session, Side, event.Start.GridSize, event.Start.StepMicros, 0, now);
-                Play.Side = Side;
-                Play.NextFrame = now;
-                Started = true;
-            } else if (event.Kind == NetPacket && Started) {
-                ReceiveSessionPacket(Play.Session, event.Data, event.Size, now);
-            } else if (event.Kind == NetRefused) {
-                Refused = event.Reason;
-            } else if (event.Kind == NetGone) {
-                Gone = true;
-                if (EndedAt == 0) EndedAt = now;
-            }
-        }
-        if (!Started || Play.Session.End != SessionRunning || now < Play.NextFrame) return;
-        Play.NextFrame += Play.FrameMicros;
-        RollbackSession& session = Play.Session;
-        ScriptedInput(Play);
-        AdvanceSession(session, now);
-        if (session.End != SessionRunning) {
-            EndedAt = now;
-            return;
-        }
-        while (Play.Commands.size() < session.LocalNext) {
-            Play.Commands.push_back(session.LocalCommands[Play.Commands.size() % CommandRing]);
-        }
-        uint64_t sum = 0;
-        while (Play.Sums.size() <= ConfirmedSteps(session) &&
-               ConfirmedChecksum(session, static_cast<uint32_t>(Play.Sums.size()), sum)) {
-            Play.Sums.push_back(sum);
-        }
-        if (SessionPacketDue(session, now)) {
-            uint8_t bytes[MaxPacketBytes];
-            SendNet(Link, bytes, BuildCommandsPacket(session, bytes, now), false);
-        }
-    }
-
-    bool Ended() const { return Gone || (Started && Play.Session.End != SessionRunning); }
-};
 
 class NetLinkTest : public GameTest {
 protected:
@@ -117,50 +57,6 @@ protected:
         return false;
     }
 };
-
-// A match through 50 ms each way, jitter, 5 % loss and duplicates: every confirmed record on both
-// machines is one machine's straight run of the same commands.
-TEST_F(NetLinkTest, TwoMachinesAgreeThroughADelayingLosingRelay) {
-    RelayConditions conditions;
-    conditions.DelayMs = 50;
-    conditions.JitterMs = 10;
-    conditions.LossPercent = 5;
-    conditions.DuplicatePercent = 2;
-    ASSERT_TRUE(Relay.Start(NetLocalPort(Host.Link), conditions));
-    Join(Guest, Relay.Port());
-    ASSERT_TRUE(PumpUntil(30, [&] { return Host.Started && Guest.Started; }));
-    int64_t started = NowMicros();
-    // About six seconds of play: the countdown and the first steps of the race.
-    const size_t steps = 330;
-    ASSERT_TRUE(PumpUntil(60, [&] {
-        return Host.Ended() || Guest.Ended() || (Host.Play.Sums.size() > steps && Guest.Play.Sums.size() > steps);
-    }));
-    double seconds = static_cast<double>(NowMicros() - started) / 1e6;
-    ASSERT_FALSE(Host.Ended());
-    ASSERT_FALSE(Guest.Ended());
-
-    MatchRecord reference = StartMatch(100, 19000);
-    for (size_t step = 0; step <= steps; ++step) {
-        ASSERT_EQ(Host.Play.Sums[step], MatchChecksum(reference)) << "step " << step;
-        ASSERT_EQ(Guest.Play.Sums[step], MatchChecksum(reference)) << "step " << step;
-        StepCommand commands[2] = {Host.Play.Commands[step], Guest.Play.Commands[step]};
-        RunMatchStep(reference, commands);
-    }
-    const SessionCounts& host = Host.Play.Session.Counts;
-    const SessionCounts& guest = Guest.Play.Session.Counts;
-    EXPECT_GT(host.Rollbacks + guest.Rollbacks, 0u);
-    EXPECT_GT(host.ChecksumsCompared, 20u);
-    EXPECT_GT(guest.ChecksumsCompared, 20u);
-    // What goes over the wire, ENet's headers and acknowledgements included, each way.
-    double toHost = static_cast<double>(Relay.BytesToHost()) / seconds;
-    double toGuest = static_cast<double>(Relay.BytesToGuest()) / seconds;
-    std::printf("relay 50 ms, 5 %% loss: %.0f bytes/s to the host, %.0f to the guest; rollbacks %u/%u, "
-                "steps run again %u/%u, at most %u/%u at once\n",
-                toHost, toGuest, host.Rollbacks, guest.Rollbacks, host.RerunSteps, guest.RerunSteps,
-                host.MostRerunSteps, guest.MostRerunSteps);
-    EXPECT_LT(toHost, 10000);
-    EXPECT_LT(toGuest, 10000);
-}
 
 // The cable pulled mid-match: both sides end with "The other player has left." within 5 s.
 TEST_F(NetLinkTest, APeerGoneIsNoticedWithinFiveSeconds) {

@@ -62,8 +62,11 @@ void UdpRelay::Stop() {
 void UdpRelay::Run() {
     struct Datagram {
         bool ToHost;
+        uint64_t Arrival;    // the order it came to the relay in, its way
         std::vector<uint8_t> Bytes;
     };
+    uint64_t arrivals[2] = {0, 0};      // [toHost]
+    uint64_t delivered[2] = {0, 0};     // the latest arrival delivered so far, plus one
     std::multimap<int64_t, Datagram> due;
     uint64_t random = conditions_.Seed * 0x9E3779B97F4A7C15ull + 1;
     auto below = [&random](int n) {
@@ -99,10 +102,12 @@ void UdpRelay::Run() {
                 continue;
             }
             int copies = below(100) < conditions_.DuplicatePercent ? 2 : 1;
+            if (copies == 2) duplicated_ += 1;
+            uint64_t arrival = arrivals[toHost]++;
             for (int i = 0; i < copies; ++i) {
                 int64_t jitter = conditions_.JitterMs > 0 ? below(conditions_.JitterMs * 1000 + 1) : 0;
                 due.emplace(NowMicros() + conditions_.DelayMs * 1000 + jitter,
-                            Datagram{toHost, std::vector<uint8_t>(buffer, buffer + size)});
+                            Datagram{toHost, arrival, std::vector<uint8_t>(buffer, buffer + size)});
             }
         }
         now = NowMicros();
@@ -110,6 +115,9 @@ void UdpRelay::Run() {
             Datagram datagram = due.begin()->second;
             due.erase(due.begin());
             if (cut_) continue;
+            uint64_t& latest = delivered[datagram.ToHost];
+            if (datagram.Arrival + 1 < latest) reordered_ += 1;
+            if (datagram.Arrival + 1 > latest) latest = datagram.Arrival + 1;
             if (datagram.ToHost) {
                 send(hostSide_, datagram.Bytes.data(), datagram.Bytes.size(), 0);
                 bytesToHost_ += datagram.Bytes.size();

@@ -34,6 +34,10 @@ public:
 
     uint64_t Forwarded() const { return forwarded_; }
     uint64_t Dropped() const { return dropped_; }
+    uint64_t Duplicated() const { return duplicated_; }
+    // Datagrams delivered after one that came to the relay later the same way (a copy of a doubled
+    // one counts when it is overtaken too).
+    uint64_t Reordered() const { return reordered_; }
     // Datagram bytes each way (UDP payloads: ENet's headers included).
     uint64_t BytesToHost() const { return bytesToHost_; }
     uint64_t BytesToGuest() const { return bytesToGuest_; }
@@ -49,5 +53,5 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> cut_{false};
-    std::atomic<uint64_t> forwarded_{0}, dropped_{0}, bytesToHost_{0}, bytesToGuest_{0};
+    std::atomic<uint64_t> forwarded_{0}, dropped_{0}, duplicated_{0}, reordered_{0}, bytesToHost_{0}, bytesToGuest_{0};
 };

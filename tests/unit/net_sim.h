@@ -63,6 +63,7 @@ inline void ScriptedInput(SimSide& side) {
 struct SimResult {
     uint32_t Compared = 0;        // steps whose records were compared on both sides and the reference
     uint32_t Mismatches = 0;
+    uint32_t FirstMismatch = 0;   // the first step whose checksums differed, when any did
     uint32_t DecidedAt = 0;       // the step after which the reference match was decided
     MatchRecord Host, Guest;      // each side's newest confirmed record
     MatchRecord Reference;        // the reference's record right after the match was decided
@@ -72,6 +73,96 @@ struct SimResult {
     int64_t Micros = 0;
     int EndHost = SessionRunning, EndGuest = SessionRunning;
 };
+
+// One frame of a side at now: the scripted input, the session's steps, and what the frame fixed
+// and confirmed written down (commands, checksums, events). Returns the length of the commands
+// packet to send now, built in out (MaxPacketBytes), or 0 when none is due or the session ended.
+inline size_t PlayFrame(SimSide& side, int64_t now, uint8_t* out) {
+    ScriptedInput(side);
+    RollbackSession& session = side.Session;
+    uint32_t fixedBefore = session.LocalNext, presentBefore = session.Present;
+    auto before = std::chrono::steady_clock::now();
+    AdvanceSession(session, now);
+    side.AdvanceMicros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count());
+    if (session.End != SessionRunning) return 0;
+    for (uint32_t step = presentBefore; step < session.Present; ++step) {
+        if (step < fixedBefore) side.LateLocalSteps += 1;
+    }
+    while (side.Commands.size() < session.LocalNext) {
+        side.Commands.push_back(session.LocalCommands[side.Commands.size() % CommandRing]);
+    }
+    uint32_t confirmed = ConfirmedSteps(session);
+    while (side.Sums.size() <= confirmed) {
+        uint64_t sum = 0;
+        if (!ConfirmedChecksum(session, static_cast<uint32_t>(side.Sums.size()), sum)) break;
+        side.Sums.push_back(sum);
+    }
+    ConfirmedEvent event;
+    while (TakeConfirmedEvent(session, event)) side.Events.push_back(event);
+    if (!SessionPacketDue(session, now)) return 0;
+    return BuildCommandsPacket(session, out, now);
+}
+
+// The side's newest confirmed record, and whether it says the match was decided (or the session
+// has ended, when nothing more will be confirmed).
+inline const MatchRecord& ConfirmedRecord(const RollbackSession& session) {
+    return session.Records[ConfirmedSteps(session) % RollbackSteps];
+}
+inline bool SideDecided(const SimSide& side) {
+    return side.Session.End != SessionRunning || ConfirmedRecord(side.Session).LastRound.Match != MatchGoesOn;
+}
+
+// One machine's straight run of the commands both sides fixed, compared at every step with the
+// checksums both sides confirmed; the results are each side's newest confirmed record and the
+// reference's right after the match was decided.
+inline SimResult CompareWithStraightRun(const SimSide& hostSide, const SimSide& guestSide) {
+    SimResult result;
+    result.EndHost = hostSide.Session.End;
+    result.EndGuest = guestSide.Session.End;
+    result.HostCounts = hostSide.Session.Counts;
+    result.GuestCounts = guestSide.Session.Counts;
+    result.HostEvents = hostSide.Events;
+    result.GuestEvents = guestSide.Events;
+    const std::vector<uint64_t>& host = hostSide.Sums;
+    const std::vector<uint64_t>& guest = guestSide.Sums;
+    size_t steps = host.size() < guest.size() ? host.size() : guest.size();
+    const std::vector<StepCommand>& hostCommands = hostSide.Commands;
+    const std::vector<StepCommand>& guestCommands = guestSide.Commands;
+
+    // One machine, the same commands, no network.
+    MatchRecord reference = StartMatch(100, 19000);
+    for (size_t step = 0; step < steps; ++step) {
+        result.Compared += 1;
+        uint64_t sum = MatchChecksum(reference);
+        if (sum != host[step] || sum != guest[step]) {
+            if (result.Mismatches == 0) result.FirstMismatch = static_cast<uint32_t>(step);
+            result.Mismatches += 1;
+        }
+        if (step + 1 == steps || step >= hostCommands.size() || step >= guestCommands.size()) break;
+        StepCommand commands[2] = {hostCommands[step], guestCommands[step]};
+        RunMatchStep(reference, commands);
+        if (reference.Events != 0) {
+            ConfirmedEvent event{static_cast<uint32_t>(step), reference.Events, RoundOutcome()};
+            if (reference.Events & EventRoundEnded) event.Round = reference.LastRound;
+            result.ReferenceEvents.push_back(event);
+        }
+        if (result.DecidedAt == 0 && reference.LastRound.Match != MatchGoesOn) {
+            result.DecidedAt = static_cast<uint32_t>(step);
+            result.Reference = reference;
+        }
+    }
+    result.Host = ConfirmedRecord(hostSide.Session);
+    result.Guest = ConfirmedRecord(guestSide.Session);
+    // Only events of the steps the reference ran are compared.
+    auto within = [&](std::vector<ConfirmedEvent>& events) {
+        while (!events.empty() && events.back().Step + 2 > steps) events.pop_back();
+    };
+    within(result.HostEvents);
+    within(result.GuestEvents);
+    within(result.ReferenceEvents);
+    return result;
+}
 
 class SimMatch {
 public:
@@ -147,90 +238,18 @@ private:
 
     void RunFrame(SimSide& side) {
         side.NextFrame += side.FrameMicros;
-        ScriptedInput(side);
-        uint32_t fixedBefore = side.Session.LocalNext, presentBefore = side.Session.Present;
-        auto before = std::chrono::steady_clock::now();
-        AdvanceSession(side.Session, now_);
-        side.AdvanceMicros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count());
-        RollbackSession& session = side.Session;
-        for (uint32_t step = presentBefore; step < session.Present; ++step) {
-            if (step < fixedBefore) side.LateLocalSteps += 1;
-        }
-        while (side.Commands.size() < session.LocalNext) {
-            side.Commands.push_back(session.LocalCommands[side.Commands.size() % CommandRing]);
-        }
-        uint32_t confirmed = ConfirmedSteps(session);
-        while (side.Sums.size() <= confirmed) {
-            uint64_t sum = 0;
-            if (!ConfirmedChecksum(session, static_cast<uint32_t>(side.Sums.size()), sum)) break;
-            side.Sums.push_back(sum);
-        }
-        ConfirmedEvent event;
-        while (TakeConfirmedEvent(session, event)) side.Events.push_back(event);
-        if (SessionPacketDue(session, now_)) {
-            uint8_t bytes[MaxPacketBytes];
-            size_t size = BuildCommandsPacket(session, bytes, now_);
-            Send(side.Side, bytes, size);
-        }
+        uint8_t bytes[MaxPacketBytes];
+        size_t size = PlayFrame(side, now_, bytes);
+        if (size > 0) Send(side.Side, bytes, size);
     }
 
-    bool Decided(const SimSide& side) const {
-        const RollbackSession& session = side.Session;
-        if (session.End != SessionRunning) return true;
-        uint32_t confirmed = ConfirmedSteps(session);
-        return session.Records[confirmed % RollbackSteps].LastRound.Match != MatchGoesOn;
-    }
-
-    bool Finished() const { return Decided(sides_[HostSide]) && Decided(sides_[GuestSide]); }
+    bool Finished() const { return SideDecided(sides_[HostSide]) && SideDecided(sides_[GuestSide]); }
 
     SimResult Compare() {
-        SimResult result;
+        SimResult result = CompareWithStraightRun(sides_[HostSide], sides_[GuestSide]);
         result.Micros = now_;
-        result.EndHost = sides_[HostSide].Session.End;
-        result.EndGuest = sides_[GuestSide].Session.End;
-        result.HostCounts = sides_[HostSide].Session.Counts;
-        result.GuestCounts = sides_[GuestSide].Session.Counts;
-        result.HostEvents = sides_[HostSide].Events;
-        result.GuestEvents = sides_[GuestSide].Events;
         result.BytesHostToGuest = bytesHostToGuest_;
         result.BytesGuestToHost = bytesGuestToHost_;
-        const std::vector<uint64_t>& host = sides_[HostSide].Sums;
-        const std::vector<uint64_t>& guest = sides_[GuestSide].Sums;
-        size_t steps = host.size() < guest.size() ? host.size() : guest.size();
-        const std::vector<StepCommand>& hostCommands = sides_[HostSide].Commands;
-        const std::vector<StepCommand>& guestCommands = sides_[GuestSide].Commands;
-
-        // One machine, the same commands, no network.
-        MatchRecord reference = StartMatch(100, 19000);
-        for (size_t step = 0; step < steps; ++step) {
-            result.Compared += 1;
-            uint64_t sum = MatchChecksum(reference);
-            if (sum != host[step] || sum != guest[step]) result.Mismatches += 1;
-            if (step + 1 == steps || step >= hostCommands.size() || step >= guestCommands.size()) break;
-            StepCommand commands[2] = {hostCommands[step], guestCommands[step]};
-            RunMatchStep(reference, commands);
-            if (reference.Events != 0) {
-                ConfirmedEvent event{static_cast<uint32_t>(step), reference.Events, RoundOutcome()};
-                if (reference.Events & EventRoundEnded) event.Round = reference.LastRound;
-                result.ReferenceEvents.push_back(event);
-            }
-            if (result.DecidedAt == 0 && reference.LastRound.Match != MatchGoesOn) {
-                result.DecidedAt = static_cast<uint32_t>(step);
-                result.Reference = reference;
-            }
-        }
-        for (int which : {HostSide, GuestSide}) {
-            const RollbackSession& session = sides_[which].Session;
-            (which == HostSide ? result.Host : result.Guest) = session.Records[ConfirmedSteps(session) % RollbackSteps];
-        }
-        // Only events of the steps the reference ran are compared.
-        auto within = [&](std::vector<ConfirmedEvent>& events) {
-            while (!events.empty() && events.back().Step + 2 > steps) events.pop_back();
-        };
-        within(result.HostEvents);
-        within(result.GuestEvents);
-        within(result.ReferenceEvents);
         return result;
     }
 
