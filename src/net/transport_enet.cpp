@@ -55,6 +55,19 @@ void WatchPeer(ENetPeer* peer) {
     enet_peer_timeout(peer, 0, NetPeerTimeoutMs, NetPeerTimeoutMs);
 }
 
+// Once the match runs, the session's own watch decides when the other side is gone: it counts from
+// the newest commands packet taken, which arrive every step, after this side has read everything
+// waiting. ENet's watch counts from the last acknowledgement of its one reliable message in flight
+// (a ping), resent at doubling intervals: on a link of a few hundred milliseconds' round trip that
+// loses packets, three lost tries in a row outlast 4 s while the commands flow on, and after a long
+// frame of this side's own it gives up before reading the acknowledgements waiting. So in the match
+// it only stands behind the session's watch.
+constexpr uint32_t MatchLinkTimeoutMs = 30000;
+
+void WatchStartedPeer(ENetPeer* peer) {
+    enet_peer_timeout(peer, 0, MatchLinkTimeoutMs, MatchLinkTimeoutMs);
+}
+
 // A packet of the handshake, on either side; true when it gives an event.
 bool Handshake(NetLink& link, const Packet& packet, NetEvent& event) {
     if (link.IsHost && packet.Type == PacketHello) {
@@ -70,6 +83,7 @@ bool Handshake(NetLink& link, const Packet& packet, NetEvent& event) {
         SendTo(link.Peer, start);
         enet_host_flush(link.Host);
         link.Started = true;
+        WatchStartedPeer(link.Peer);
         event.Kind = NetStarted;
         event.Start = start;
         return true;
@@ -84,6 +98,7 @@ bool Handshake(NetLink& link, const Packet& packet, NetEvent& event) {
             return true;
         }
         link.Started = true;
+        WatchStartedPeer(link.Peer);
         event.Kind = NetStarted;
         event.Start = packet;
         return true;

@@ -94,6 +94,7 @@ struct FrameReader {
 struct Report {
     RollbackSession Decision;    // the session when its confirmed record first said decided (or at the end)
     bool Decided = false;
+    bool LinkGone = false;       // the link itself reported the other side gone
     SessionCounts Counts;        // as the end left
     uint32_t LateLocalSteps = 0;
     uint32_t Commands = 0, Sums = 0, Events = 0;
@@ -167,6 +168,7 @@ void AppendBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
         }
     }
     if (!report.Decided) report.Decision = end.Play.Session;
+    report.LinkGone = end.Gone;
     if (end.Link.Host != nullptr) CloseNet(end.Link, true);
 
     const SimSide& played = end.Play;
@@ -379,17 +381,27 @@ TEST_P(RelayMatchTest, BothEndsAgreeWithOneMachineOverAWholeMatch) {
     Reap(deadline);
     SimSide played[2];
     Report reports[2];
+    // Both ends' stories first: the one that stopped first is the one that explains a failure.
+    bool readable[2] = {false, false};
     for (int side : {HostSide, GuestSide}) {
         const EndProcess& end = Ends[side];
         const char* which = side == HostSide ? "host" : "guest";
-        ASSERT_TRUE(end.Failure.empty()) << which << ": " << end.Failure;
-        ASSERT_TRUE(WIFEXITED(end.Status) && WEXITSTATUS(end.Status) == 0)
+        EXPECT_TRUE(end.Failure.empty()) << which << ": " << end.Failure;
+        EXPECT_TRUE(WIFEXITED(end.Status) && WEXITSTATUS(end.Status) == 0)
             << which << (WIFSIGNALED(end.Status) ? " was ended by signal " : " left with status ")
             << (WIFSIGNALED(end.Status) ? WTERMSIG(end.Status) : WEXITSTATUS(end.Status)) << " (" << name << ")";
-        ASSERT_TRUE(ReadReport(end.Report, played[side], reports[side])) << which << "'s report";
+        readable[side] = ReadReport(end.Report, played[side], reports[side]);
+        EXPECT_TRUE(readable[side]) << which << "'s report";
+        if (!readable[side]) continue;
         int ended = reports[side].Decision.End;
-        ASSERT_TRUE(reports[side].Decided) << which << ": no decided match (" << name << "); the session "
-                                           << (ended == SessionRunning ? "ran out of time" : SessionEndText(ended));
+        EXPECT_TRUE(reports[side].Decided)
+            << which << ": no decided match (" << name << "); "
+            << (reports[side].LinkGone ? "the link said the other side was gone"
+                                       : ended == SessionRunning ? "stopped while the session ran"
+                                                                 : std::string("the session ended: ") + SessionEndText(ended));
+    }
+    for (int side : {HostSide, GuestSide}) {
+        ASSERT_TRUE(readable[side] && reports[side].Decided) << (side == HostSide ? "host" : "guest") << " (above)";
     }
 
     SimResult result = CompareWithStraightRun(played[HostSide], played[GuestSide]);
