@@ -11,67 +11,19 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
 e2e_init "$@"
+source "$(dirname "$0")/lib/network.bash"
 
-host_display=$DISPLAY
-start_own_display 640x480
-guest_display=$DISPLAY
-export DISPLAY=$host_display
-
+net_displays
 e2e_before_cleanup() {
   DISPLAY=$guest_display xdotool mouseup 1 2>/dev/null || true
 }
 
-# Both games' output on failure.
-fail() {
-  echo "FAIL: $*" >&2
-  local side
-  for side in host guest; do
-    if [ -s "$work/$side/stderr" ]; then sed "s/^/  $side: /" "$work/$side/stderr" >&2; fi
-  done
-  exit 1
-}
-
-# A UDP port that is free now on the loopback.
-port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-
-# Each game in a folder of its own (its own settings file), in a process group of its own. The
-# host's settings give the port "Host a game" waits on.
-for side in host guest; do
-  mkdir "$work/$side"
-  cp -r "$game_dir"/. "$work/$side"/
-  rm -f "$work/$side"/*.INI
-  printf '[Display]\nMODE=0\n[Game]\nTIME=0.019\n' >"$work/$side/quorvane.INI"
-done
+# Each game in a folder of its own; the host's settings give the port "Host a game" waits on.
+port=$(free_udp_port)
+net_folders
 printf '[Network]\nPORT=%s\n' "$port" >>"$work/host/quorvane.INI"
-start_side() {
-  local side=$1 display=$2
-  (cd "$work/$side" && DISPLAY=$display exec setsid ./quorvane) >"$work/$side/stdout" 2>"$work/$side/stderr" &
-  game_groups+=("$!")
-  eval "${side}_pid=$!"
-}
 
-# Acting on one side: the lib's helpers look at $game_pid, $window and $DISPLAY.
-use_side() {
-  if [ "$1" = host ]; then
-    game_pid=$host_pid
-    export DISPLAY=$host_display
-  else
-    game_pid=$guest_pid
-    export DISPLAY=$guest_display
-  fi
-  find_window
-}
-# Every wait checks that the games still run: both, until the guest is killed on purpose.
-host_pid=""
-guest_pid=""
-guest_expected=1
-alive() {
-  kill -0 "$host_pid" 2>/dev/null || fail "the host ended unexpectedly"
-  if [ "$guest_expected" = 1 ] && [ -n "$guest_pid" ]; then
-    kill -0 "$guest_pid" 2>/dev/null || fail "the guest ended unexpectedly"
-  fi
-}
-said() { grep -qF "$2" "$work/$1/stderr"; }
+# A side's error output holds exactly this line.
 said_line() { grep -qxF "$2" "$work/$1/stderr"; }
 
 # From the main menu (its attract demo starts after ten idle seconds, which keys do not put off: no
@@ -151,13 +103,6 @@ DISPLAY=$guest_display xdotool mouseup 1
 alive
 said host "The other player has left." && fail "the host said the other player left while it played"
 
-# The guest is killed mid-round: the host tells its player within a few seconds (a generous
-# deadline here for a loaded machine) and goes back to the main menu.
-guest_expected=0
-kill -KILL -- "-$guest_pid"
-wait "$guest_pid" 2>/dev/null || true
-wait_for 30 "the host did not say that the other player has left" said host "The other player has left."
-use_side host
-wait_for 60 "the host did not go back to the main menu" menu_shown
-kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the other player left"
+# The guest is killed mid-round: the host tells its player and goes back to the main menu.
+guest_killed_host_returns
 echo "PASS: network"

@@ -122,13 +122,7 @@ done
 said host "The other player has left." && fail "the host said the other player left while it played"
 
 # The guest is killed: the host tells its player and goes back to the main menu.
-guest_expected=0
-kill -KILL -- "-$guest_pid"
-wait "$guest_pid" 2>/dev/null || true
-wait_for 30 "the host did not say that the other player has left" said host "The other player has left."
-use_side host
-wait_for 60 "the host did not go back to the main menu" menu_shown
-kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the other player left"
+guest_killed_host_returns
 kill -TERM "$relay_pid" 2>/dev/null || true
 wait "$relay_pid" 2>/dev/null || true
 sed 's/^/relay: /' "$work/relay.err"

@@ -75,3 +75,16 @@ said() { grep -qF "$2" "$work/$1/stderr"; }
 free_udp_port() {
   python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
+
+# The guest is killed (its whole process group): the host tells its player "The other player has
+# left." within a few seconds (a generous deadline here for a loaded machine), goes back to the main
+# menu and runs on.
+guest_killed_host_returns() {
+  guest_expected=0
+  kill -KILL -- "-$guest_pid"
+  wait "$guest_pid" 2>/dev/null || true
+  wait_for 30 "the host did not say that the other player has left" said host "The other player has left."
+  use_side host
+  wait_for 60 "the host did not go back to the main menu" menu_shown
+  kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the other player left"
+}
