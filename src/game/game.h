@@ -133,6 +133,25 @@ struct GameRecord {
 };
 extern GameRecord Game;
 
+// The fields one match keeps in the game record, each visited beside its namesake in another record
+// of a match (a ModeMatch, a network step's MatchRecord): visit(game's field, other's field). The one
+// list of them for swapping the waiting mode's match in and for saving and restoring a network step.
+template <typename Other, typename Visit>
+void ForEachMatchField(GameRecord& game, Other& other, Visit visit) {
+    visit(game.IntroClock, other.IntroClock);
+    visit(game.Player, other.Player);
+    visit(game.Computer, other.Computer);
+    visit(game.OpponentThrust, other.OpponentThrust);
+    visit(game.OpponentBrake, other.OpponentBrake);
+    visit(game.PlayerPoints, other.PlayerPoints);
+    visit(game.ComputerPoints, other.ComputerPoints);
+    visit(game.RoundNumber, other.RoundNumber);
+    visit(game.PlayerMatches, other.PlayerMatches);
+    visit(game.ComputerMatches, other.ComputerMatches);
+    visit(game.RippleRadius, other.RippleRadius);
+    visit(game.LastRound, other.LastRound);
+}
+
 // Bearing of (dx, dz) in degrees: 0 when either is exactly 0, otherwise atan2(dz, dx).
 float Bearing(float dx, float dz);
 

@@ -2,6 +2,7 @@
 // commands, paced in steps from the start signal so that both machines agree on every step.
 #include "game/network_match.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 
@@ -28,6 +29,16 @@ void TurnVehicle(Vehicle& vehicle, const StepCommand& command, bool mouseSteers)
     if (command.Flags & StepLeft) vehicle.Heading -= 2;
     if (command.Flags & StepRight) vehicle.Heading += 2;
     if (mouseSteers) vehicle.Heading += command.Turn;
+}
+
+// One field of the match copied, arrays element by element.
+template <typename T>
+void CopyField(T& to, const T& from) {
+    to = from;
+}
+template <typename T, size_t N>
+void CopyField(T (&to)[N], const T (&from)[N]) {
+    std::copy(from, from + N, to);
 }
 
 bool Racing(int phase) { return phase == MatchCountdown || phase == MatchRacing; }
@@ -163,35 +174,13 @@ void RunMatchStep(MatchRecord& match, const StepCommand commands[2]) {
 void RestoreMatch(const MatchRecord& match) {
     Game.GameState = match.GameState;
     Game.NextState = match.NextState;
-    Game.IntroClock = match.IntroClock;
-    Game.Player = match.Player;
-    Game.Computer = match.Computer;
-    Game.OpponentThrust = match.OpponentThrust;
-    Game.OpponentBrake = match.OpponentBrake;
-    Game.PlayerPoints = match.PlayerPoints;
-    Game.ComputerPoints = match.ComputerPoints;
-    Game.RoundNumber = match.RoundNumber;
-    Game.PlayerMatches = match.PlayerMatches;
-    Game.ComputerMatches = match.ComputerMatches;
-    for (int i = 0; i < 4; ++i) Game.RippleRadius[i] = match.RippleRadius[i];
-    Game.LastRound = match.LastRound;
+    ForEachMatchField(Game, match, [](auto& game, const auto& kept) { CopyField(game, kept); });
 }
 
 void SaveMatch(MatchRecord& match) {
     match.GameState = Game.GameState;
     match.NextState = Game.NextState;
-    match.IntroClock = Game.IntroClock;
-    match.Player = Game.Player;
-    match.Computer = Game.Computer;
-    match.OpponentThrust = Game.OpponentThrust;
-    match.OpponentBrake = Game.OpponentBrake;
-    match.PlayerPoints = Game.PlayerPoints;
-    match.ComputerPoints = Game.ComputerPoints;
-    match.RoundNumber = Game.RoundNumber;
-    match.PlayerMatches = Game.PlayerMatches;
-    match.ComputerMatches = Game.ComputerMatches;
-    for (int i = 0; i < 4; ++i) match.RippleRadius[i] = Game.RippleRadius[i];
-    match.LastRound = Game.LastRound;
+    ForEachMatchField(Game, match, [](const auto& game, auto& kept) { CopyField(kept, game); });
 }
 
 uint64_t MatchChecksum(const MatchRecord& match) {

@@ -206,18 +206,7 @@ void SwitchMatch(bool twoPlayers) {
     if (Game.TwoPlayers == twoPlayers) return;
     ModeMatch& other = Game.OtherMatch;
     std::swap(Game.MatchStarted, other.MatchStarted);
-    std::swap(Game.IntroClock, other.IntroClock);
-    std::swap(Game.PlayerMatches, other.PlayerMatches);
-    std::swap(Game.ComputerMatches, other.ComputerMatches);
-    std::swap(Game.PlayerPoints, other.PlayerPoints);
-    std::swap(Game.ComputerPoints, other.ComputerPoints);
-    std::swap(Game.RoundNumber, other.RoundNumber);
-    std::swap(Game.Player, other.Player);
-    std::swap(Game.Computer, other.Computer);
-    std::swap(Game.OpponentThrust, other.OpponentThrust);
-    std::swap(Game.OpponentBrake, other.OpponentBrake);
-    std::swap(Game.RippleRadius, other.RippleRadius);
-    std::swap(Game.LastRound, other.LastRound);
+    ForEachMatchField(Game, other, [](auto& mine, auto& waiting) { std::swap(mine, waiting); });
     std::swap(Opponent, WaitingOpponent);
     Game.TwoPlayers = twoPlayers;
 }
