@@ -25,7 +25,7 @@ extern MatchView MatchNames;
 // The name of the other side where the one-player game says "Computer" ("The other player" in a
 // network match), and in sentences ("The computer" or "The other player").
 const char* OtherSideName();
-const char* OtherSideSentenceName();
+const char* OtherSideSentenceName(const MatchView& view = MatchNames);
 
 // The texts of the top corners in play: "ROUND 2" on the left and "Player 1  Computer 0" on the
 // right. While the scene fades out after a round they tell that round, which may have started a
@@ -40,11 +40,11 @@ HudScore HudScoreTexts(const GameRecord& game);
 HudScore TwoPlayerScoreTexts(const GameRecord& game, int player);
 
 // The round screen's added lines for the last round: who won it, and who won the match when it was
-// decided. Empty when there is nothing to tell.
+// decided, naming the other side as the view does. Empty when there is nothing to tell.
 struct ResultLines {
     std::string Round, Match;
 };
-ResultLines RoundResultLines(const RoundOutcome& result);
+ResultLines RoundResultLines(const RoundOutcome& result, const MatchView& view = MatchNames);
 
 // The same when two played: "Player 2 wins the round", "Player 1 wins the match, 2 rounds to 1";
 // both outside and the drawn match as in one-player play.

@@ -89,7 +89,7 @@ std::string TwoPointsText(int own, int other, int player) {
 MatchView MatchNames;
 
 const char* OtherSideName() { return MatchNames.Network ? "The other player" : "Computer"; }
-const char* OtherSideSentenceName() { return MatchNames.Network ? "The other player" : "The computer"; }
+const char* OtherSideSentenceName(const MatchView& view) { return view.Network ? "The other player" : "The computer"; }
 
 HudScore TwoPlayerScoreTexts(const GameRecord& game, int player) {
     const HudScore one = HudScoreTexts(game);
@@ -190,19 +190,19 @@ HudScore HudScoreTexts(const GameRecord& game) {
     return {RoundText(game.RoundNumber + 1), PointsText(game.PlayerPoints, game.ComputerPoints)};
 }
 
-ResultLines RoundResultLines(const RoundOutcome& result) {
+ResultLines RoundResultLines(const RoundOutcome& result, const MatchView& view) {
     ResultLines lines;
     if (result.RoundNumber <= 0) return lines;
     if (result.PlayerScored && result.ComputerScored) lines.Round = "You both touched the barrier";
     else if (result.PlayerScored) lines.Round = "You win the round";
-    else if (result.ComputerScored) lines.Round = std::string(OtherSideSentenceName()) + " wins the round";
+    else if (result.ComputerScored) lines.Round = std::string(OtherSideSentenceName(view)) + " wins the round";
 
     char text[96];
     const int p = result.PlayerPoints, c = result.ComputerPoints;
     switch (result.Match) {
         case PlayerWinsMatch: std::snprintf(text, sizeof text, "You win the match, %d rounds to %d", p, c); break;
         case ComputerWinsMatch:
-            std::snprintf(text, sizeof text, "%s wins the match, %d rounds to %d", OtherSideSentenceName(), c, p);
+            std::snprintf(text, sizeof text, "%s wins the match, %d rounds to %d", OtherSideSentenceName(view), c, p);
             break;
         case MatchDrawn: std::snprintf(text, sizeof text, "The match is drawn, %d rounds each", p); break;
         default: text[0] = '\0'; break;

@@ -689,10 +689,9 @@ std::vector<std::string> RoundEndLines(const RoundOutcome& round, bool guest) {
     if (round.RoundNumber <= 0) return lines;
     const RoundOutcome own = guest ? OutcomeFromOtherSide(round) : round;
     // The round screen's words for a network match, whatever the screens show now.
-    const MatchView shown = MatchNames;
-    MatchNames.Network = true;
-    const ResultLines result = RoundResultLines(own);
-    MatchNames = shown;
+    MatchView network;
+    network.Network = true;
+    const ResultLines result = RoundResultLines(own, network);
     lines.push_back("round " + std::to_string(own.RoundNumber) + ": " + result.Round + "; You " +
                     std::to_string(own.PlayerPoints) + "  The other player " + std::to_string(own.ComputerPoints));
     if (!result.Match.empty()) lines.push_back("the match: " + result.Match);
