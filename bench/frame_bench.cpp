@@ -42,18 +42,18 @@ void Swap() { SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow()); }
 // The chase camera after the countdown: both vehicles, the full grid, the barrier and the rings;
 // with two players the same scene from both vehicles, each in its half.
 void SetPlayScene(bool twoPlayers = false) {
-    Game.TwoPlayers = twoPlayers;
+    SetDrivers(Game.Match, DrivenByPlayer, twoPlayers ? DrivenByPlayer : DrivenByComputer);
     Game.GameState = Playing;
-    Game.IntroClock = 301;
+    Game.Match.IntroClock = 301;
     Game.FadeLevel = 100;
     Game.FadeFactor = 1;
     Game.PulseLevel = 200;
-    Game.Player.X = -20;
-    Game.Player.Heading = 0;
-    Game.Computer.X = 20;
-    Game.Computer.Heading = 180;
+    Game.Match.Vehicles[BlueSide].X = -20;
+    Game.Match.Vehicles[BlueSide].Heading = 0;
+    Game.Match.Vehicles[RedSide].X = 20;
+    Game.Match.Vehicles[RedSide].Heading = 180;
     const int radii[] = {40, 104, 168, 232};
-    for (int i = 0; i < 4; ++i) Game.RippleRadius[i] = radii[i];
+    for (int i = 0; i < 4; ++i) Game.Match.RippleRadius[i] = radii[i];
 }
 
 class Collector : public benchmark::ConsoleReporter {
@@ -120,7 +120,7 @@ bool MeasureFrameCosts(const std::string& gameDir, const std::vector<std::pair<i
                 DrawScene();
                 Swap();
             }
-            Game.TwoPlayers = false;
+            SetDrivers(Game.Match, DrivenByPlayer, DrivenByComputer);
         })->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
     }
     Collector collector;

@@ -227,7 +227,7 @@ bool RunNetworkStretch(double seconds, double quarter, std::vector<int>& counts,
 
     const int port = FreeUdpPort();
     if (port == 0) return false;
-    Game.TwoPlayers = false;
+    SetDrivers(Game.Match, DrivenByPlayer, DrivenByComputer);
     Game.GameState = MainMenu;
     Game.MenuBrightness = 255;
     NetCommandLine command;
@@ -247,7 +247,7 @@ bool RunNetworkStretch(double seconds, double quarter, std::vector<int>& counts,
     }
     figures.Matches += 1;
 
-    const Vehicle hostStart = Game.Player, guestStart = Game.Computer;
+    const Vehicle hostStart = Game.Match.Vehicles[BlueSide], guestStart = Game.Match.Vehicles[RedSide];
     bool hostMoved = false, guestMoved = false, keyDown = false, onRoundScreen = false;
     const double start = Seconds();
     counts.assign(static_cast<size_t>(seconds / quarter), 0);
@@ -264,8 +264,8 @@ bool RunNetworkStretch(double seconds, double quarter, std::vector<int>& counts,
         }
         LoopPass();
         if (Game.GameState == Playing) {
-            hostMoved = hostMoved || Game.Player.X != hostStart.X || Game.Player.Z != hostStart.Z;
-            guestMoved = guestMoved || Game.Computer.X != guestStart.X || Game.Computer.Z != guestStart.Z;
+            hostMoved = hostMoved || Game.Match.Vehicles[BlueSide].X != hostStart.X || Game.Match.Vehicles[BlueSide].Z != hostStart.Z;
+            guestMoved = guestMoved || Game.Match.Vehicles[RedSide].X != guestStart.X || Game.Match.Vehicles[RedSide].Z != guestStart.Z;
         }
         if (Game.GameState == RoundScreen && !onRoundScreen) figures.RoundScreens += 1;
         onRoundScreen = Game.GameState == RoundScreen;

@@ -38,11 +38,11 @@ int PrintBox(const char* text, const char* caption, unsigned) {
 // (Playing), with both vehicles, the chase camera and the computer circling.
 void EnterPlay(int state, bool twoPlayers) {
     const bool first = state == EnteringPlay;
-    Game.TwoPlayers = twoPlayers;
-    ResetRound();
+    SetDrivers(Game.Match, DrivenByPlayer, twoPlayers ? DrivenByPlayer : DrivenByComputer);
+    ResetPlayRound();
     Game.GameState = state;
     Game.NextState = state;
-    Game.IntroClock = first ? 0 : 301;
+    Game.Match.IntroClock = first ? 0 : 301;
     Game.FadeLevel = first ? 0 : 100;
     Game.FadeFactor = first ? 0 : 1;
     Game.MenuBrightness = 0;
@@ -131,7 +131,7 @@ bool MeasurePlayRates(const std::string& gameDir, const std::vector<std::pair<in
                 }
             }
         }
-        Game.TwoPlayers = false;
+        SetDrivers(Game.Match, DrivenByPlayer, DrivenByComputer);
         CloseGameWindow();
         PlayRates rate;
         rate.Width = width;

@@ -79,7 +79,7 @@ bool LoadResources() {
     LoadContextResources(true);
     InitAudio();
     BuildArenaTable();
-    ResetRound();
+    ResetPlayRound();
     ApplyStartValues();
     return true;
 }

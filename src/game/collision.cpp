@@ -1,10 +1,7 @@
 // Touching vehicles bounce; a vehicle that reaches the barrier is out.
 #include <cmath>
 
-#include "audio/audio.h"
-#include "game/game.h"
-#include "shell/platform.h"
-#include "shell/settings.h"
+#include "game/match.h"
 
 bool VehiclesApart(float dx, float dz, float diameter) {
     return diameter / 2 < std::sqrt(dx * dx + dz * dz);
@@ -13,7 +10,7 @@ bool VehiclesApart(float dx, float dz, float diameter) {
 void PushApart(float dx, float dz, float diameter, float& ox, float& oz) {
     float length = std::sqrt(dx * dx + dz * dz);
     while (length < diameter / 2) length += 0.001f;
-    // Along an axis (or on the same point) the angle falls back to 0: the Player goes to +X.
+    // Along an axis (or on the same point) the angle falls back to 0: blue goes to +X.
     double angle = (dx == 0 || dz == 0) ? 0.0 : std::atan2(static_cast<double>(dz), static_cast<double>(dx));
     ox = static_cast<float>(std::cos(angle) * length);
     oz = static_cast<float>(std::sin(angle) * length);
@@ -24,29 +21,30 @@ bool VehicleOutside(float ax, float az, float bx, float bz, float diameter, floa
     return gridSize / 2 < std::sqrt(bx * bx + bz * bz) + diameter / 2;
 }
 
-bool EitherVehicleOutside() {
-    return VehicleOutside(Game.Player.X, Game.Player.Z, Game.Computer.X, Game.Computer.Z, BarrierDiameter,
-                          Settings.GridSize);
-}
-
-void CollideVehicles() {
-    if (!BounceVehicles()) return;
-    PlayEffect("Bounce.wav");
-    // The player feels a bump in play; a demo only shows one.
-    if (Game.GameState == Playing) SignalImpact(VehicleBump);
-}
-
-bool BounceVehicles() {
-    float dx = Game.Player.X - Game.Computer.X;
-    float dz = Game.Player.Z - Game.Computer.Z;
+bool BounceVehicles(Match& match) {
+    Vehicle& blue = match.Vehicles[BlueSide];
+    Vehicle& red = match.Vehicles[RedSide];
+    float dx = blue.X - red.X;
+    float dz = blue.Z - red.Z;
     if (VehiclesApart(dx, dz, VehicleDiameter)) return false;
     float ox = 0, oz = 0;
     PushApart(dx, dz, VehicleDiameter, ox, oz);
-    // The Computer stays put; the Player is pushed away from it.
-    Game.Player.X = Game.Computer.X + ox;
-    Game.Player.Z = Game.Computer.Z + oz;
-    auto playerVelocity = Game.Player.Velocity;
-    Game.Player.Velocity = Game.Computer.Velocity;
-    Game.Computer.Velocity = playerVelocity;
+    if (match.Rules == FairRules) {
+        // Between two humans neither is the wall: each moves by half of what separates them, so
+        // the two end the pushed-out length apart about their midpoint.
+        const float moveX = (red.X + ox - blue.X) * 0.5f;
+        const float moveZ = (red.Z + oz - blue.Z) * 0.5f;
+        blue.X += moveX;
+        blue.Z += moveZ;
+        red.X -= moveX;
+        red.Z -= moveZ;
+    } else {
+        // Red stays put; blue is pushed away from it.
+        blue.X = red.X + ox;
+        blue.Z = red.Z + oz;
+    }
+    auto blueVelocity = blue.Velocity;
+    blue.Velocity = red.Velocity;
+    red.Velocity = blueVelocity;
     return true;
 }

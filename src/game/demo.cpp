@@ -138,7 +138,7 @@ bool LoadDemoFile(const std::string& path) {
 
 bool LoadDemo(int number) { return LoadDemoFile("Demos/" + std::to_string(number) + ".Demo"); }
 
-void ReadDemoRecord() {
+void ReadDemoRecord(StepCommand commands[MatchSides]) {
     size_t first = Game.DemoLine < 0 ? Game.DemoList.size() : static_cast<size_t>(Game.DemoLine);
     if (first + LinesPerRecord > Game.DemoList.size()) {
         AbandonDemo(first, "no whole record left");
@@ -151,12 +151,17 @@ void ReadDemoRecord() {
             return;
         }
     }
-    Game.Computer.Heading = values[0];
-    Game.Player.Heading = values[1];
-    Game.Computer.X = values[2];
-    Game.Computer.Z = values[3];
-    Game.Player.X = values[4];
-    Game.Player.Z = values[5];
+    // A record: red's heading, blue's heading, red's place, blue's place.
+    StepCommand& red = commands[RedSide];
+    StepCommand& blue = commands[BlueSide];
+    red.Flags |= StepPlace;
+    red.Aim = values[0];
+    red.X = values[2];
+    red.Z = values[3];
+    blue.Flags |= StepPlace;
+    blue.Aim = values[1];
+    blue.X = values[4];
+    blue.Z = values[5];
     Game.DemoLine += LinesPerRecord;
     // Fewer than seven lines left: with the end marker last, that is right after the last record.
     if (Game.DemoList.size() <= static_cast<size_t>(Game.DemoLine) + LinesPerRecord) {
@@ -177,14 +182,16 @@ bool OpenDemoWriter(const std::string& path) {
     return true;
 }
 
-void WriteDemoRecord() {
+void WriteDemoRecord(const Match& match) {
     if (!DemoWriter.is_open()) return;
-    WriteDemoValue(Game.Computer.Heading);
-    WriteDemoValue(Game.Player.Heading);
-    WriteDemoValue(Game.Computer.X);
-    WriteDemoValue(Game.Computer.Z);
-    WriteDemoValue(Game.Player.X);
-    WriteDemoValue(Game.Player.Z);
+    const Vehicle& blue = match.Vehicles[BlueSide];
+    const Vehicle& red = match.Vehicles[RedSide];
+    WriteDemoValue(red.Heading);
+    WriteDemoValue(blue.Heading);
+    WriteDemoValue(red.X);
+    WriteDemoValue(red.Z);
+    WriteDemoValue(blue.X);
+    WriteDemoValue(blue.Z);
 }
 
 void WriteDemoEndMarker() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/demo_lines.h"
+#include "game/match.h"
 
 struct Binding;  // shell/bindings.h
 
@@ -27,55 +28,6 @@ enum GameStateValue : int {
     NetworkPage = 20,   // hosting, joining and their messages (shell/net_play.h)
 };
 
-struct ThrustVector {
-    float X = 0, Z = 0;     // the vector, valid right after SetThrustVector
-    float Magnitude = 0;    // grows while thrusting
-    float Heading = 0;      // degrees; the heading the vector was last built from
-};
-
-struct Vehicle {
-    float X = 0, Z = 0;     // floor position; the arena centre is (0, 0)
-    float Heading = 0;      // degrees, never wrapped; points along (cos, sin) in (X, Z)
-    ThrustVector Thrust;
-    struct {
-        float X = 0, Z = 0; // distance per game step
-    } Velocity;
-};
-
-constexpr double Pi = 3.14159265358979323846;
-constexpr float MaxSpeed = 0.9f;       // speed limit of both vehicles
-constexpr float ThrustStep = 2e-05f;   // thrust ramp and friction per game step
-constexpr float VehicleDiameter = 3.5f;   // two vehicles touch at half of this
-constexpr float BarrierDiameter = 1.5f;   // a vehicle's circle for the barrier test
-
-// How a match stands after a round: going on, won by one side, or drawn (both left the arena as
-// often as each other in three rounds).
-enum MatchOutcome : int { MatchGoesOn = 0, PlayerWinsMatch, ComputerWinsMatch, MatchDrawn };
-
-// The round that ended last, as the round screen tells it. The match's counts cannot: a round that
-// decides the match has already set them back to 0.
-struct RoundOutcome {
-    int RoundNumber = 0;                    // the round that ended, 1..3; 0 before any has
-    bool PlayerScored = false;              // the Computer left the arena
-    bool ComputerScored = false;            // the Player left it; both when both left in one step
-    int PlayerPoints = 0, ComputerPoints = 0;  // the match's points as that round left them
-    int Match = MatchGoesOn;                // a MatchOutcome
-};
-
-// What belongs to one match and its round in progress: the one-player match and the two-player
-// match each keep their own, so that leaving one for the other never mixes them (SwitchMatch).
-struct ModeMatch {
-    bool MatchStarted = false;
-    float IntroClock = 0;
-    int PlayerMatches = 0, ComputerMatches = 0;
-    int PlayerPoints = 0, ComputerPoints = 0;
-    int RoundNumber = 0;
-    Vehicle Player, Computer;
-    bool OpponentThrust = false, OpponentBrake = false;
-    int RippleRadius[4] = {};
-    RoundOutcome LastRound;
-};
-
 // The display values a window was opened with.
 struct WindowMode {
     int Width = 0, Height = 0, Bits = 0;
@@ -86,45 +38,35 @@ struct GameRecord {
     // Screen flow: which page or scene shows and how bright it is.
     int GameState = TitleFade;
     int NextState = MainMenu;     // entered when a fade-out ends
-    int MenuItem = 0;             // main menu 0..4, options 0..4, more options by MoreOptionRows
+    int MenuItem = 0;             // main menu by MainMenuRow, options 0..4, more options by MoreOptionRows
     float MenuBrightness = 0;     // 0..255: pages and title
     float FadeLevel = 0;          // 0..100: the 3D scene
     float FadeFactor = 0;         // FadeLevel x 0.01
 
     // Kept for the whole run.
-    bool MatchStarted = false;    // "Play" has been chosen at least once
     bool HasPlayed = false;       // Playing has run at least once: no more attract mode
     int32_t IdleStart = 0;        // clock value from which the idle menu is timed
-    float IntroClock = 0;         // arena build-up and countdown, 0..301
     float LastBeepClock = -1;     // the IntroClock value that last started the countdown beep (network: last drawn)
     int BarrierWavePhase = 0;     // degrees
     int PulseLevel = 0;           // 99..255 once started
     bool PulseFalling = false;
     float CameraPitch = 0;        // overview camera, set by the start-up loading
     float CameraYaw = 0;
-    int PlayerMatches = 0, ComputerMatches = 0;
     uint32_t RandomState = 1;     // the attract mode's generator, never seeded: same demos each run
     WindowMode OpenedMode;        // the window as last opened: put back when re-creating it fails
 
-    // The match and the round in progress.
-    int PlayerPoints = 0, ComputerPoints = 0;
-    int RoundNumber = 0;          // rounds played in this match
-    Vehicle Player, Computer;
-    bool OpponentThrust = false, OpponentBrake = false;
-    int RippleRadius[4] = {};
+    // The match in play: one player's against the computer, two players', a network match's present
+    // as this player sees it, or a demo. The other local mode's match waits in OtherMatch.
+    ::Match Match;
+    ::Match OtherMatch;
 
-    // The last round that ended: set by EndRound, kept until the next one ends.
-    RoundOutcome LastRound;
+    // What the drivers have gathered for the next game step: the frames' turns, what is held, the
+    // computer's heading. Taken by the step.
+    StepCommand Pending[MatchSides];
 
     // Paces of the game step and the engine sound.
     int32_t LastStepTime = 0;
     int32_t LastSoundTime = 0;
-
-    // Two players on one machine: player 2 drives the red vehicle (Computer) instead of the
-    // computer's code. The match in the fields above is the two-player one while TwoPlayers is set;
-    // the other mode's match waits in OtherMatch.
-    bool TwoPlayers = false;
-    ModeMatch OtherMatch;
 
     // Demo playback and recording.
     DemoLines DemoList;       // lines of the demo being played
@@ -132,28 +74,6 @@ struct GameRecord {
     bool RecordDemo = false;  // nothing in the game turns this on
 };
 extern GameRecord Game;
-
-// The fields one match keeps in the game record, each visited beside its namesake in another record
-// of a match (a ModeMatch, a network step's MatchRecord): visit(game's field, other's field). The one
-// list of them for swapping the waiting mode's match in and for saving and restoring a network step.
-template <typename Other, typename Visit>
-void ForEachMatchField(GameRecord& game, Other& other, Visit visit) {
-    visit(game.IntroClock, other.IntroClock);
-    visit(game.Player, other.Player);
-    visit(game.Computer, other.Computer);
-    visit(game.OpponentThrust, other.OpponentThrust);
-    visit(game.OpponentBrake, other.OpponentBrake);
-    visit(game.PlayerPoints, other.PlayerPoints);
-    visit(game.ComputerPoints, other.ComputerPoints);
-    visit(game.RoundNumber, other.RoundNumber);
-    visit(game.PlayerMatches, other.PlayerMatches);
-    visit(game.ComputerMatches, other.ComputerMatches);
-    visit(game.RippleRadius, other.RippleRadius);
-    visit(game.LastRound, other.LastRound);
-}
-
-// Bearing of (dx, dz) in degrees: 0 when either is exactly 0, otherwise atan2(dz, dx).
-float Bearing(float dx, float dz);
 
 // One frame of game logic, by GameState; false when re-creating the window from the options screen
 // failed. Called by the main loop after DrawScene.
@@ -184,11 +104,24 @@ void ApplyReloadValues();
 // "Play" and "Two players".
 void SwitchMatch(bool twoPlayers);
 
-// Start positions, zero motion, the opponent reset and the ripples. Scores and IntroClock stay.
-void ResetRound();
+// True while two players play on this machine: the red side is a human's here, not the computer's
+// or the other machine's. The input layer then gives player 2 its devices.
+bool SecondPlayerHere();
 
-// The rippling rings under the vehicles grow by one, back to 0 at 255. Once per game step.
-void AdvanceRipples();
+// The arena of the match in play: the settings' size.
+Arena PlayArena();
+
+// The match in play's round reset on the play arena, with nothing gathered for the next step.
+// Called at the round screen, the first start of a mode and the attract mode.
+void ResetPlayRound();
+
+// The round screen gives way to the next round: between two humans it begins with its countdown.
+// Called by the press rule.
+void StartNextRound();
+
+// A side's vehicle as the screens show it: the match's, turned by what the frames since the last
+// step have gathered (the mouse turns every frame, the computer's heading takes effect at once).
+Vehicle ShownVehicle(int side);
 
 // Closes the demo recorder's file if one is being written. Called at shut-down.
 void CloseDemoWriter();
@@ -285,67 +218,46 @@ bool DepthApplies();
 // The next number of the attract mode's generator, 0..32767. Called when a demo is picked.
 int NextRandom();
 
-// ---- Vehicle control and motion (motion.cpp)
+// ---- The play frame's drivers and sounds (play.cpp)
 
-// Stores the heading (degrees) and rebuilds X and Z from the Magnitude.
-void SetThrustVector(ThrustVector& thrust, float heading);
+// Each side's driver gathers its command for the next step: a human's held controls, the
+// computer's decision (every frame of Playing, countdown included). Called by the play frame.
+void DriveSides();
 
-// One game step of one vehicle: thrust, speed and direction, limit, velocity, move, friction, brake.
-void StepVehicle(Vehicle& vehicle, bool thrusting, bool braking, float timeScale = 1.0f);
+// What the frames since the last step have gathered takes effect in the match as a step would
+// take it, and nothing waits for the next step. Called before the match is put aside.
+void SettlePendingCommands();
 
-// The player's thrust and brake: a control bound to them is held (by default the mouse buttons).
-bool PlayerThrustButton();
-bool PlayerBrakeButton();
-
-// Turns the Player by the frame's command: the mouse's travel and the stick's turn in whole degrees,
-// the rest of a degree kept for the next frame. Once per frame where the mouse steers.
+// The frame's turn of each human side, where the mouse steers (after the countdown), added to the
+// next step's command. Once per frame of Playing.
 void SteerByMouse();
 
-// Turns the Player by 2 degrees per held steering control (by default the arrow keys), and with two
-// players the Computer by player 2's. Once per game step of Playing.
-void TurnByArrowKeys();
+// One game step of play or demo playback: the demo's record or the recorder, the step, then its
+// sounds and feel, the demo's end or the round's. Called by the play frame when the step is due.
+void RunGameStep();
 
-// With two players, what player 2 holds drives the red vehicle through the switches the computer's
-// code sets in one-player play: OpponentThrust and OpponentBrake. Once per frame of Playing.
-void TakeSecondPlayerButtons();
+// What an engine does now.
+struct EngineState {
+    bool Thrust = false, Brake = false;
+};
 
-// Places the computer's engine noise and replays the engine sounds. Once per frame after the
+// Places the other vehicle's engine noise where own hears it and replays the engine sounds; with
+// both players here (bothHere), each engine unplaced as its own player's. Once per frame after the
 // countdown, when the clock has moved on since the last update.
-void UpdateEngineSounds();
+void UpdateEngineSounds(const Vehicle& own, const Vehicle& other, EngineState ownEngine, EngineState otherEngine,
+                        bool bothHere);
 
-// ---- Collisions and the barrier (collision.cpp)
+// The same for the match in play, from the frame's commands.
+void UpdatePlayEngineSounds();
 
-// True when the two centres (difference dx, dz) are more than diameter / 2 apart.
-bool VehiclesApart(float dx, float dz, float diameter);
-
-// The offset from the Computer at which a touching Player is put: (dx, dz) stretched in steps of
-// 0.001 to at least diameter / 2.
-void PushApart(float dx, float dz, float diameter, float& ox, float& oz);
-
-// True when either vehicle, a circle of the diameter, reaches the barrier of an arena gridSize
-// across. A position of (0, 0) stands for no vehicle. Also used by the scene.
-bool VehicleOutside(float ax, float az, float bx, float bz, float diameter, float gridSize);
-
-// The barrier test of the game step: either vehicle outside the arena of Settings.GridSize.
+// The barrier test on the play arena, as the scene asks it: either vehicle outside.
 bool EitherVehicleOutside();
-
-// Touching vehicles bounce: "Bounce.wav", the Player pushed out, velocities exchanged. Once per
-// game step.
-void CollideVehicles();
-
-// The motion of a bounce without its sound and feel: true when the vehicles touched. Called by
-// CollideVehicles and by the network step, which plays the sound once the step is confirmed.
-bool BounceVehicles();
 
 // ---- Rounds (rounds.cpp)
 
-// Scores the round that has just ended at the barrier, decides the match, notes both in LastRound,
-// writes the demo end marker while recording, and fades out to the round screen.
+// After a round ended in a step: the feel of the barrier, the demo end marker while recording, and
+// the fade out to the round screen.
 void EndRound();
-
-// The scoring of EndRound alone: points, the match's decision and LastRound, no feel, no demo, no
-// change of screen. Called by EndRound and by the network step.
-void ScoreRound();
 
 // ---- Demos (demo.cpp)
 
@@ -361,16 +273,17 @@ bool LoadDemoFile(const std::string& path);
 // The same without the line on standard error: reason says what is wrong. The data checker's door.
 bool ReadDemoFile(const std::string& path, std::string& reason);
 
-// Reads the next six lines of DemoList into the vehicles and ends the demo when fewer than seven
-// lines remain, or at once when a line is not a number. Once per game step of DemoPlayback.
-void ReadDemoRecord();
+// Reads the next six lines of DemoList into the two sides' commands (their places and headings)
+// and ends the demo when fewer than seven lines remain, or at once when a line is not a number
+// (the commands then place nothing). Once per game step of DemoPlayback.
+void ReadDemoRecord(StepCommand commands[MatchSides]);
 
 // Opens the recorder on a file, emptying it. False when it cannot be opened.
 bool OpenDemoWriter(const std::string& path);
 
-// Writes the six values of one record, each followed by CR LF. Once per game step of Playing while
-// recording.
-void WriteDemoRecord();
+// Writes the six values of one record of the match, each followed by CR LF. Once per game step of
+// Playing while recording, with the match as the step's commands leave it before the bounce.
+void WriteDemoRecord(const Match& match);
 
 // Writes the end-of-demo line, without a line end. At the end of every round while recording.
 void WriteDemoEndMarker();

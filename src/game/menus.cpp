@@ -120,7 +120,10 @@ void MoveSelection(int last) {
 void StartAttractDemo() {
     Game.IdleStart = MillisecondClock();
     Game.DemoLine = 0;
-    ResetRound();
+    // A demo plays in the one-player match, as the design's game record has only that one.
+    SwitchMatch(false);
+    SetDrivers(Game.Match, DrivenByDemo, DrivenByDemo);
+    ResetPlayRound();
     int number = NextRandom() % 3;
     // A demo that cannot be played leaves the menu where it is; the next try comes after another idle.
     if (!LoadDemo(number)) return;
@@ -133,12 +136,14 @@ void StartAttractDemo() {
 // left it.
 void StartOrResumeMatch(bool twoPlayers) {
     SwitchMatch(twoPlayers);
-    if (!Game.MatchStarted) {
-        Game.IntroClock = 0;
-        ResetRound();
+    ::Match& match = Game.Match;
+    SetDrivers(match, DrivenByPlayer, twoPlayers ? DrivenByPlayer : DrivenByComputer);
+    if (!match.Started) {
+        match.IntroClock = 0;
+        ResetPlayRound();
     }
     RestartEffectPath();
-    Game.MatchStarted = true;
+    match.Started = true;
     Game.NextState = EnteringPlay;
     Game.GameState = MenuFadeOut;
 }

@@ -1,11 +1,8 @@
-// Vehicle control and motion: the motion law of both vehicles, the player's steering and buttons,
-// and the engine sounds placed where the computer's vehicle is.
+// The motion law of both vehicles: a thrust that ramps up while held, a hard speed limit, a very
+// small friction and a strong brake.
 #include <cmath>
 
-#include "audio/audio.h"
-#include "game/game.h"
-#include "shell/commands.h"
-#include "shell/platform.h"
+#include "game/match.h"
 
 namespace {
 
@@ -57,67 +54,4 @@ void StepVehicle(Vehicle& vehicle, bool thrusting, bool braking, float timeScale
         if (braked < 0) braked = 0;
         SetVelocity(vehicle, direction, braked);
     }
-}
-
-bool PlayerThrustButton() { return ActionHeld(ThrustAction, 0); }
-bool PlayerBrakeButton() { return ActionHeld(BrakeAction, 0); }
-
-void SteerByMouse() {
-    // Whole degrees: what is left of a degree waits for the next frame's travel.
-    Game.Player.Heading += TakeTurn(0);
-    if (Game.TwoPlayers) Game.Computer.Heading += TakeTurn(1);
-}
-
-void TurnByArrowKeys() {
-    if (ActionHeld(SteerLeftAction, 0)) Game.Player.Heading -= 2;
-    if (ActionHeld(SteerRightAction, 0)) Game.Player.Heading += 2;
-    if (!Game.TwoPlayers) return;
-    if (ActionHeld(SteerLeftAction, 1)) Game.Computer.Heading -= 2;
-    if (ActionHeld(SteerRightAction, 1)) Game.Computer.Heading += 2;
-}
-
-void TakeSecondPlayerButtons() {
-    Game.OpponentThrust = ActionHeld(ThrustAction, 1);
-    Game.OpponentBrake = ActionHeld(BrakeAction, 1);
-}
-
-namespace {
-
-// With two players there is no one place to listen from: each engine is its own player's, heard as
-// the one-player game lets the player hear their own, unplaced on the effects channel at the same
-// level: the hover, one more hover grain while thrusting (what the replay of the last sound gives
-// the player's own engine while the computer does not thrust), the brake's grain while braking.
-// Neither player's engine then stands under the other's however far apart the vehicles are, and
-// the positional channel keeps only the countdown beep.
-void PlayOwnEngine(bool thrusting, bool braking) {
-    PlayEffect("Hover.wav");
-    if (thrusting) PlayEffect("Hover.wav");
-    if (braking) PlayEffect("Brake.wav");
-}
-
-}  // namespace
-
-void UpdateEngineSounds() {
-    int32_t now = MillisecondClock();
-    if (static_cast<double>(now - Game.LastSoundTime) * 0.001 < 0.001) return;
-    Game.LastSoundTime = MillisecondClock();
-    if (Game.TwoPlayers) {
-        PlayOwnEngine(PlayerThrustButton(), PlayerBrakeButton());
-        PlayOwnEngine(Game.OpponentThrust, Game.OpponentBrake);
-        return;
-    }
-
-    float dx = Game.Player.X - Game.Computer.X;
-    float dz = Game.Player.Z - Game.Computer.Z;
-    float distance = std::sqrt(dx * dx + dz * dz);
-    float angle = Bearing(dx, dz) + Game.Player.Heading + 90;
-    SetEffectPosition(distance, angle);
-
-    // ReplayEffect repeats whichever engine sound was loaded last in this sequence.
-    PlayPositionalEffect("Hover.wav");
-    ReplayEffect();
-    if (Game.OpponentThrust) PlayPositionalEffect("accel.wav");
-    if (PlayerThrustButton()) ReplayEffect();
-    if (Game.OpponentBrake) PlayPositionalEffect("Brake.wav");
-    if (PlayerBrakeButton()) ReplayEffect();
 }

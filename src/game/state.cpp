@@ -1,10 +1,8 @@
 // The game record, the per-frame update by state and the animation tick.
 #include <cmath>
-#include <utility>
 
 #include "audio/audio.h"
 #include "game/game.h"
-#include "opponent/opponent.h"
 #include "shell/commands.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
@@ -25,43 +23,19 @@ void RememberWindowMode() {
     Game.OpenedMode.FullScreen = Settings.FullScreen;
 }
 
-// One game step of play or demo playback. Each part tests GameState when it is reached.
-void RunGameStep() {
-    Game.LastStepTime = MillisecondClock();
-    if (Game.GameState == DemoPlayback) ReadDemoRecord();
-    if (Game.GameState == Playing && Game.RecordDemo) WriteDemoRecord();
-    CollideVehicles();
-    if (Game.GameState == DemoPlayback && EitherVehicleOutside()) {
-        Game.GameState = LeavingDemo;
-        Game.DemoList.clear();
-    }
-    if (Game.GameState == Playing && EitherVehicleOutside()) EndRound();
-    AdvanceRipples();
-    if (Game.GameState == Playing) TurnByArrowKeys();
-
-    // The player's buttons steer only in play; in a demo neither vehicle is driven.
-    bool playing = Game.GameState == Playing;
-    bool demo = Game.GameState == DemoPlayback;
-    StepVehicle(Game.Player, playing && PlayerThrustButton(), playing && PlayerBrakeButton(),
-                FrameTimer.TimeScale);
-    StepVehicle(Game.Computer, !demo && Game.OpponentThrust, !demo && Game.OpponentBrake, FrameTimer.TimeScale);
-}
-
 // Play and demo playback; the state is tested once, and every step below runs to the end even when
 // one of them changes it.
 void RunPlayFrame() {
     Game.FadeLevel = 100;
     if (Game.GameState == Playing) {
         Game.HasPlayed = true;
-        // With two players the computer's code does not run: player 2 fills in its switches.
-        if (Game.TwoPlayers) TakeSecondPlayerButtons();
-        else RunOpponent();
+        DriveSides();
     }
     PresentFrame();
     if (Game.GameState == Playing && TakeMenuAction(MenuBack)) LeavePlayForMenu();
-    if (Game.IntroClock > 300) {
+    if (Game.Match.IntroClock > 300) {
         if (Game.GameState == Playing) SteerByMouse();
-        if (Game.GameState == Playing && Game.IntroClock == 301) UpdateEngineSounds();
+        if (Game.GameState == Playing && Game.Match.IntroClock == 301) UpdatePlayEngineSounds();
     }
     if (SecondsSince(Game.LastStepTime, MillisecondClock()) >= static_cast<double>(Settings.StepInterval)) {
         RunGameStep();
@@ -96,19 +70,6 @@ void CapMenuBrightness() {
 
 }  // namespace
 
-void AdvanceRipples() {
-    // Each ring grows by one per game step and starts again at 255.
-    for (int& radius : Game.RippleRadius) {
-        radius += 1;
-        if (radius >= 255) radius = 0;
-    }
-}
-
-float Bearing(float dx, float dz) {
-    if (dx == 0 || dz == 0) return 0;
-    return static_cast<float>(std::atan2(static_cast<double>(dz), static_cast<double>(dx)) * 180.0 / Pi);
-}
-
 bool UpdateGame() {
     BuildCommands();
     if (RunNetworkFrame()) {
@@ -117,7 +78,7 @@ bool UpdateGame() {
     }
     if (Game.GameState == TitleFade || Game.GameState == MenuFadeOut) PresentFrame();
     if (Game.GameState == RoundScreen) {
-        ResetRound();
+        ResetPlayRound();
         Game.FadeLevel = 100;
         Game.FadeFactor = 1.0f;
         PresentFrame();
@@ -148,9 +109,10 @@ void AnimationTick() {
     if (Game.GameState == EnteringDemo) FadeSceneIn(DemoPlayback);
 
     if (Game.GameState == Playing || Game.GameState == DemoPlayback) {
-        Game.IntroClock += timeScale;
+        float& clock = Game.Match.IntroClock;
+        clock += timeScale;
         Game.BarrierWavePhase = static_cast<int>(Game.BarrierWavePhase + timeScale);
-        if (Game.IntroClock > 301) Game.IntroClock = 301;
+        if (clock > 301) clock = 301;
     }
 
     // The pulse climbs from 100 to 255 and falls back to 99, one level per tick.
@@ -188,27 +150,19 @@ bool CountdownBeepBetween(float after, float upTo) {
 }
 
 void SoundCountdownBeep() {
-    if (Game.IntroClock < Game.LastBeepClock) Game.LastBeepClock = -1;
+    const float clock = Game.Match.IntroClock;
+    if (clock < Game.LastBeepClock) Game.LastBeepClock = -1;
     if (NetworkPlayActive()) {
         // A network match's clock moves by the ticks of a whole step and may pass over a value:
         // the value passed since the last frame drawn beeps.
-        const bool due = CountdownBeepBetween(Game.LastBeepClock, Game.IntroClock);
-        Game.LastBeepClock = Game.IntroClock;
+        const bool due = CountdownBeepBetween(Game.LastBeepClock, clock);
+        Game.LastBeepClock = clock;
         if (due) PlayPositionalEffect("beep.wav");
         return;
     }
-    if (!CountdownBeeps(Game.IntroClock) || Game.IntroClock == Game.LastBeepClock) return;
-    Game.LastBeepClock = Game.IntroClock;
+    if (!CountdownBeeps(clock) || clock == Game.LastBeepClock) return;
+    Game.LastBeepClock = clock;
     PlayPositionalEffect("beep.wav");
-}
-
-void SwitchMatch(bool twoPlayers) {
-    if (Game.TwoPlayers == twoPlayers) return;
-    ModeMatch& other = Game.OtherMatch;
-    std::swap(Game.MatchStarted, other.MatchStarted);
-    ForEachMatchField(Game, other, [](auto& mine, auto& waiting) { std::swap(mine, waiting); });
-    std::swap(Opponent, WaitingOpponent);
-    Game.TwoPlayers = twoPlayers;
 }
 
 void LeavePlayForMenu() {
@@ -220,7 +174,7 @@ void LeavePlayForMenu() {
 void ApplyStartValues() {
     Game.CameraPitch = 20.0f;
     Game.CameraYaw = 45.0f;
-    Game.IntroClock = 0;
+    Game.Match.IntroClock = 0;
     Game.PulseLevel = 100;
     Game.MenuBrightness = 255;
     RememberWindowMode();

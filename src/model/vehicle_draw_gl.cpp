@@ -60,7 +60,7 @@ void DrawHoverRings() {
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindTexture(GL_TEXTURE_2D, TextureSlots[RippleTexture]);
-    for (int radius : Game.RippleRadius) {
+    for (int radius : Game.Match.RippleRadius) {
         if (radius <= 0) continue;  // not yet grown: this staggers the four rings
         glColor4ub(0, Channel((255 - radius) * Game.FadeFactor), 0, 255);
         float h = float(radius * 0.02);

@@ -100,7 +100,7 @@ PacketFault DecodeCommands(Reader& in, size_t size, Packet& packet) {
         command.Turn = static_cast<int16_t>(in.U16());
         command.Flags = in.U8();
         if (command.Turn > MaxStepTurn || command.Turn < -MaxStepTurn) return FaultBadValue;
-        if (command.Flags & ~StepFlagMask) return FaultBadValue;
+        if (command.Flags & ~NetStepFlags) return FaultBadValue;
     }
     packet.ChecksumCount = in.U8();
     if (packet.ChecksumCount > MaxPacketChecksums) return FaultOversized;

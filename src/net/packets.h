@@ -47,7 +47,7 @@ constexpr float MaxMatchGridSize = 10000;
 
 struct ChecksumEntry {
     uint32_t Step = 0;       // the record before this step, confirmed
-    uint64_t Sum = 0;        // its MatchChecksum
+    uint64_t Sum = 0;        // its NetMatchChecksum
 };
 
 // One packet as read or to be written. Only the fields of its Type mean anything.

@@ -52,12 +52,12 @@ void Confirm(RollbackSession& session) {
         const MatchRecord& record = RecordBefore(session, step);
         ChecksumEntry& entry = session.LocalSums[step % CommandRing];
         entry.Step = step;
-        entry.Sum = MatchChecksum(record);
+        entry.Sum = NetMatchChecksum(record);
         if (step > 0 && record.Events != 0) {
             ConfirmedEvent& event = session.Events[session.EventsWritten % EventQueueSize];
             event.Step = step - 1;
             event.Events = record.Events;
-            event.Round = (record.Events & EventRoundEnded) ? record.LastRound : RoundOutcome();
+            event.Round = (record.Events & EventRoundEnded) ? record.Match.LastRound : RoundOutcome();
             session.EventsWritten += 1;
             // A caller that takes none keeps only the newest.
             if (session.EventsWritten - session.EventsRead > EventQueueSize) {

@@ -60,8 +60,6 @@ void ResetEverything() {
     Input = InputState();
     Loop = LoopState();
     FrameTimer = FrameTimerRecord();
-    Opponent = OpponentRecord();
-    WaitingOpponent = OpponentRecord();
     Settings = GameSettings();
     ResetNetworkPlay();
     SettingsPath.clear();
@@ -153,7 +151,7 @@ bool OpenGameWindow(const char*, int width, int height, int bits, bool fullScree
     if (ResourcesLoaded) {
         ApplyReloadValues();
     } else {
-        ResetRound();
+        ResetPlayRound();
         ApplyStartValues();
     }
     ResourcesLoaded = true;

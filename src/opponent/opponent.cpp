@@ -4,11 +4,6 @@
 
 #include <cmath>
 
-#include "shell/settings.h"
-
-OpponentRecord Opponent;
-OpponentRecord WaitingOpponent;
-
 namespace {
 
 // Thrust until just below the limit; brake until almost at rest.
@@ -19,9 +14,8 @@ constexpr float RestartBelow = ThrustStep * 10;
 constexpr float RestartUntil = MaxSpeed * 0.5f;
 
 // The target: near the centre while the vehicle is out beyond 0.3 of the radius, otherwise far out;
-// always 45 degrees further round than the vehicle.
-void SteerAtTarget(float x, float z, float r, float speed) {
-    float grid = Settings.GridSize;
+// always 45 degrees further round than the vehicle. Returns the heading towards it.
+float SteerAtTarget(OpponentRecord& opponent, float grid, float x, float z, float r, float speed) {
     float k = ((MaxSpeed - speed) / MaxSpeed) * 0.2f + 0.7f;
     float distance = 0;
     if (r > 0 && r > grid * 0.5f * 0.3f) {
@@ -29,51 +23,49 @@ void SteerAtTarget(float x, float z, float r, float speed) {
     } else {
         distance = k * grid * 0.5f;
     }
-    Opponent.Target.Magnitude = distance;
-    SetThrustVector(Opponent.Target, Bearing(x, z) + 45);
-    Game.Computer.Heading = Bearing(Opponent.Target.X - x, Opponent.Target.Z - z);
+    opponent.Target.Magnitude = distance;
+    SetThrustVector(opponent.Target, Bearing(x, z) + 45);
+    return Bearing(opponent.Target.X - x, opponent.Target.Z - z);
 }
 
 }  // namespace
 
-void RunOpponent() {
-    const Vehicle& computer = Game.Computer;
+void RunOpponent(Match& match, const Arena& arena, StepCommand& command) {
+    OpponentRecord& opponent = match.Opponent;
+    const Vehicle& computer = match.Vehicles[RedSide];
     float x = computer.X, z = computer.Z;
     float r = std::sqrt(x * x + z * z);
     float speed = std::sqrt(computer.Velocity.X * computer.Velocity.X + computer.Velocity.Z * computer.Velocity.Z);
 
-    if (Opponent.Mode == Circling) {
-        SteerAtTarget(x, z, r, speed);
-        Game.OpponentBrake = false;
-        Game.OpponentThrust = true;
+    if (opponent.Mode == Circling) {
+        // The heading takes effect at once: the step's thrust is built from it.
+        command.Aim = SteerAtTarget(opponent, arena.GridSize, x, z, r, speed);
+        command.Flags |= StepAim;
+        opponent.Brake = false;
+        opponent.Thrust = true;
         if (speed > StopAbove) {
-            Opponent.Mode = Stopping;
-            Opponent.Target.Magnitude = 0;
+            opponent.Mode = Stopping;
+            opponent.Target.Magnitude = 0;
         }
     }
     // The heading stays as the last circling decision left it.
-    if (Opponent.Mode == Stopping) {
+    if (opponent.Mode == Stopping) {
         if (speed >= RestBelow) {
-            Game.OpponentBrake = true;
-            Game.OpponentThrust = false;
+            opponent.Brake = true;
+            opponent.Thrust = false;
         } else {
-            Opponent.Mode = Circling;
-            Game.OpponentBrake = false;
+            opponent.Mode = Circling;
+            opponent.Brake = false;
         }
     }
 
-    if (speed < RestartBelow && Game.OpponentBrake) Opponent.Restart = true;
-    if (Opponent.Restart) {
-        if (speed > RestartUntil) Opponent.Restart = false;
-        Game.OpponentBrake = false;
-        Game.OpponentThrust = true;
+    if (speed < RestartBelow && opponent.Brake) opponent.Restart = true;
+    if (opponent.Restart) {
+        if (speed > RestartUntil) opponent.Restart = false;
+        opponent.Brake = false;
+        opponent.Thrust = true;
     }
-}
-
-void ResetOpponent() {
-    Opponent.Mode = Circling;
-    Opponent.Target.Magnitude = 0;
-    Opponent.Restart = false;
-    Game.OpponentBrake = false;
-    Game.OpponentThrust = false;
+    command.Flags = static_cast<uint8_t>(command.Flags & ~(StepThrust | StepBrake));
+    if (opponent.Thrust) command.Flags |= StepThrust;
+    if (opponent.Brake) command.Flags |= StepBrake;
 }

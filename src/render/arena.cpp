@@ -171,7 +171,7 @@ void DrawGlowSquares(const Vehicle& own) {
     glPushMatrix();
     glTranslatef(own.X, 0.1f, own.Z);
     for (int i = 0; i < 4; ++i) {
-        int r = Game.RippleRadius[i];
+        int r = Game.Match.RippleRadius[i];
         if (r <= 0) continue;
         float s = static_cast<float>(r * 0.01);
         glBegin(GL_TRIANGLE_STRIP);
@@ -205,9 +205,9 @@ void BuildArenaTable() {
 }
 
 void DrawArena(uint8_t bothInside, const Vehicle* viewer) {
-    const Vehicle& own = viewer ? *viewer : Game.Player;
+    const Vehicle& own = viewer ? *viewer : Game.Match.Vehicles[BlueSide];
     const int n = Divisions();
-    const float clock = Game.IntroClock;
+    const float clock = Game.Match.IntroClock;
     const float fade = Game.FadeFactor;
     const double size = Settings.GridSize;
 

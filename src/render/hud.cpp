@@ -116,12 +116,11 @@ void DrawCornerTexts(const View& view, float em, const HudScore& score) {
     Text(view.Width - margin, baseline, em, PrintFaceOnRight, score.Points);
 }
 
-// A notched arrowhead in the other vehicle's colour (the Computer's red, or player 1's blue in
-// player 2's half) at the edge of the view, pointing at that vehicle.
+// A notched arrowhead in the other vehicle's colour (red, or blue in player 2's half) at the edge of the view, pointing at that vehicle.
 void DrawOpponentArrow(const View& view, float em, int level, int player = 0) {
     const bool second = player == 1;
     const OpponentArrow arrow =
-        PlaceOpponentArrow(second ? Game.Computer : Game.Player, second ? Game.Player : Game.Computer,
+        PlaceOpponentArrow(ShownVehicle(second ? RedSide : BlueSide), ShownVehicle(second ? BlueSide : RedSide),
                            second ? Settings.FirstPerson2 : Settings.FirstPerson, view.Width, view.Height, em * 0.5f,
                            em * 2.4f);
     if (!arrow.Shown) return;
@@ -159,7 +158,7 @@ void DrawPlayLayer(bool padConnected) {
     Green(level);
     DrawCornerTexts(view, em, HudScoreTexts(Game));
     // The countdown runs once per run, from the first "Play": the vehicles are not drawn yet.
-    if (Game.IntroClock <= 300) {
+    if (Game.Match.IntroClock <= 300) {
         DrawCountdownHints(view, em, padConnected);
     } else {
         DrawOpponentArrow(view, em, level);
@@ -194,7 +193,7 @@ void DrawRoundScreenLayer() {
     Green(b2);
     Text(1, 16.15f, 1, PrintFaceOnLeft, MatchesLabel);
     Text(1, 15.15f, 1, PrintFaceOnLeft, RoundsLabel);
-    const ResultLines lines = Game.TwoPlayers ? TwoPlayerResultLines(Game.LastRound) : RoundResultLines(Game.LastRound);
+    const ResultLines lines = SecondPlayerHere() ? TwoPlayerResultLines(Game.Match.LastRound) : RoundResultLines(Game.Match.LastRound);
     Green(b);
     if (!lines.Round.empty()) Text(10, 12.5f, Fitted(0.8f, lines.Round, 18), PrintFaceOnCentred, lines.Round);
     if (!lines.Match.empty()) Text(10, 11, Fitted(0.8f, lines.Match, 18), PrintFaceOnCentred, lines.Match);
@@ -211,7 +210,7 @@ void DrawPlayerLayer(int player, int pads) {
     const float em = HudTextSize(view.Height);
     Green(level);
     DrawCornerTexts(view, em, TwoPlayerScoreTexts(Game, player));
-    if (Game.IntroClock <= 300) DrawTwoPlayerHints(view, em, player, pads);
+    if (Game.Match.IntroClock <= 300) DrawTwoPlayerHints(view, em, player, pads);
     else DrawOpponentArrow(view, em, level, player);
     EndLayer();
 }
@@ -224,7 +223,7 @@ void DrawHints(bool padConnected) {
         case EnteringPlay:
         case LeavingPlay:
             // Each half of the two-player screen has its own, drawn with the half (DrawPlayerLayer).
-            if (!Game.TwoPlayers) DrawPlayLayer(padConnected);
+            if (!SecondPlayerHere()) DrawPlayLayer(padConnected);
             break;
         case DemoPlayback:
         case EnteringDemo:

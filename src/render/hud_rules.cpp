@@ -93,24 +93,24 @@ const char* OtherSideSentenceName(const MatchView& view) { return view.Network ?
 
 HudScore TwoPlayerScoreTexts(const GameRecord& game, int player) {
     const HudScore one = HudScoreTexts(game);
-    const bool last = game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0;
-    const int p1 = last ? game.LastRound.PlayerPoints : game.PlayerPoints;
-    const int p2 = last ? game.LastRound.ComputerPoints : game.ComputerPoints;
+    const bool last = game.GameState == LeavingPlay && game.NextState == RoundScreen && game.Match.LastRound.RoundNumber > 0;
+    const int p1 = last ? game.Match.LastRound.Points[BlueSide] : game.Match.Points[BlueSide];
+    const int p2 = last ? game.Match.LastRound.Points[RedSide] : game.Match.Points[RedSide];
     return {one.Round, player == 0 ? TwoPointsText(p1, p2, 0) : TwoPointsText(p2, p1, 1)};
 }
 
 ResultLines TwoPlayerResultLines(const RoundOutcome& result) {
     ResultLines lines;
     if (result.RoundNumber <= 0) return lines;
-    if (result.PlayerScored && result.ComputerScored) lines.Round = "You both touched the barrier";
-    else if (result.PlayerScored) lines.Round = "Player 1 wins the round";
-    else if (result.ComputerScored) lines.Round = "Player 2 wins the round";
+    if (result.Scored[BlueSide] && result.Scored[RedSide]) lines.Round = "You both touched the barrier";
+    else if (result.Scored[BlueSide]) lines.Round = "Player 1 wins the round";
+    else if (result.Scored[RedSide]) lines.Round = "Player 2 wins the round";
 
     char text[96];
-    const int p = result.PlayerPoints, c = result.ComputerPoints;
+    const int p = result.Points[BlueSide], c = result.Points[RedSide];
     switch (result.Match) {
-        case PlayerWinsMatch: std::snprintf(text, sizeof text, "Player 1 wins the match, %d rounds to %d", p, c); break;
-        case ComputerWinsMatch: std::snprintf(text, sizeof text, "Player 2 wins the match, %d rounds to %d", c, p); break;
+        case BlueWinsMatch: std::snprintf(text, sizeof text, "Player 1 wins the match, %d rounds to %d", p, c); break;
+        case RedWinsMatch: std::snprintf(text, sizeof text, "Player 2 wins the match, %d rounds to %d", c, p); break;
         case MatchDrawn: std::snprintf(text, sizeof text, "The match is drawn, %d rounds each", p); break;
         default: text[0] = '\0'; break;
     }
@@ -183,25 +183,25 @@ SplitScreen SplitScreenFor(int width, int height) {
 }
 
 HudScore HudScoreTexts(const GameRecord& game) {
-    if (game.GameState == LeavingPlay && game.NextState == RoundScreen && game.LastRound.RoundNumber > 0) {
-        const RoundOutcome& last = game.LastRound;
-        return {RoundText(last.RoundNumber), PointsText(last.PlayerPoints, last.ComputerPoints)};
+    if (game.GameState == LeavingPlay && game.NextState == RoundScreen && game.Match.LastRound.RoundNumber > 0) {
+        const RoundOutcome& last = game.Match.LastRound;
+        return {RoundText(last.RoundNumber), PointsText(last.Points[BlueSide], last.Points[RedSide])};
     }
-    return {RoundText(game.RoundNumber + 1), PointsText(game.PlayerPoints, game.ComputerPoints)};
+    return {RoundText(game.Match.RoundNumber + 1), PointsText(game.Match.Points[BlueSide], game.Match.Points[RedSide])};
 }
 
 ResultLines RoundResultLines(const RoundOutcome& result, const MatchView& view) {
     ResultLines lines;
     if (result.RoundNumber <= 0) return lines;
-    if (result.PlayerScored && result.ComputerScored) lines.Round = "You both touched the barrier";
-    else if (result.PlayerScored) lines.Round = "You win the round";
-    else if (result.ComputerScored) lines.Round = std::string(OtherSideSentenceName(view)) + " wins the round";
+    if (result.Scored[BlueSide] && result.Scored[RedSide]) lines.Round = "You both touched the barrier";
+    else if (result.Scored[BlueSide]) lines.Round = "You win the round";
+    else if (result.Scored[RedSide]) lines.Round = std::string(OtherSideSentenceName(view)) + " wins the round";
 
     char text[96];
-    const int p = result.PlayerPoints, c = result.ComputerPoints;
+    const int p = result.Points[BlueSide], c = result.Points[RedSide];
     switch (result.Match) {
-        case PlayerWinsMatch: std::snprintf(text, sizeof text, "You win the match, %d rounds to %d", p, c); break;
-        case ComputerWinsMatch:
+        case BlueWinsMatch: std::snprintf(text, sizeof text, "You win the match, %d rounds to %d", p, c); break;
+        case RedWinsMatch:
             std::snprintf(text, sizeof text, "%s wins the match, %d rounds to %d", OtherSideSentenceName(view), c, p);
             break;
         case MatchDrawn: std::snprintf(text, sizeof text, "The match is drawn, %d rounds each", p); break;

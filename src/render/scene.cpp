@@ -107,19 +107,19 @@ void DrawRoundScreen(int b) {
 
     char text[64];
     const float brightness = Game.MenuBrightness;
-    if (Game.RoundNumber != 0) {
-        std::snprintf(text, sizeof text, "ROUND %d", Game.RoundNumber);
+    if (Game.Match.RoundNumber != 0) {
+        std::snprintf(text, sizeof text, "ROUND %d", Game.Match.RoundNumber);
         PrintAt(10, 18, PrintFaceOnCentred, text);
     }
-    PrintAt(9.5f, 17, PrintFaceOnRight, MatchNames.Network ? "You" : RoundScreenHeads[Game.TwoPlayers ? 1 : 0][0]);
-    std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerMatches, brightness));
+    PrintAt(9.5f, 17, PrintFaceOnRight, MatchNames.Network ? "You" : RoundScreenHeads[SecondPlayerHere() ? 1 : 0][0]);
+    std::snprintf(text, sizeof text, "%d", ShownCount(Game.Match.MatchesWon[BlueSide], brightness));
     PrintAt(9.5f, 16, PrintFaceOnRight, text);
-    std::snprintf(text, sizeof text, "%d", ShownCount(Game.PlayerPoints, brightness));
+    std::snprintf(text, sizeof text, "%d", ShownCount(Game.Match.Points[BlueSide], brightness));
     PrintAt(9.5f, 15, PrintFaceOnRight, text);
-    PrintAt(10.5f, 17, PrintFaceOnLeft, MatchNames.Network ? OtherSideName() : RoundScreenHeads[Game.TwoPlayers ? 1 : 0][1]);
-    std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerMatches, brightness));
+    PrintAt(10.5f, 17, PrintFaceOnLeft, MatchNames.Network ? OtherSideName() : RoundScreenHeads[SecondPlayerHere() ? 1 : 0][1]);
+    std::snprintf(text, sizeof text, "%d", ShownCount(Game.Match.MatchesWon[RedSide], brightness));
     PrintAt(10.5f, 16, PrintFaceOnLeft, text);
-    std::snprintf(text, sizeof text, "%d", ShownCount(Game.ComputerPoints, brightness));
+    std::snprintf(text, sizeof text, "%d", ShownCount(Game.Match.Points[RedSide], brightness));
     PrintAt(10.5f, 15, PrintFaceOnLeft, text);
     PrintAt(10, 3, PrintFaceOnCentred, MatchNames.Waiting ? "Waiting for the other player" : "(Press any key)");
     ResizeView(ViewWidth, ViewHeight);
@@ -212,7 +212,7 @@ void DrawCountdown() {
     glTranslatef(0, 0, -2.5f);
     SoundCountdownBeep();
     float z = 0;
-    if (const char* text = CountdownText(Game.IntroClock, &z)) {
+    if (const char* text = CountdownText(Game.Match.IntroClock, &z)) {
         glTranslatef(0, 0, z);
         PrintCentred(text);
     }
@@ -220,7 +220,7 @@ void DrawCountdown() {
 }
 
 void DemoCamera() {
-    Game.IntroClock = 301;
+    Game.Match.IntroClock = 301;
     LookAhead();
     glTranslatef(0, 0, static_cast<float>(-Settings.GridSize * 0.9090909090909090));
     glRotatef(Game.CameraPitch * 0.5f, 1, 0, 0);
@@ -231,7 +231,7 @@ void DemoCamera() {
 
 // The play camera of the vehicle the view belongs to (the Player's in one-player play).
 void PlayCamera(float ox, float oz, const Vehicle& player, bool firstPerson) {
-    if (Game.IntroClock <= 300) {
+    if (Game.Match.IntroClock <= 300) {
         LookAhead();
         glTranslatef(0, 0, -Settings.GridSize);
         glRotatef(Game.CameraPitch, 1, 0, 0);
@@ -247,14 +247,15 @@ void PlayCamera(float ox, float oz, const Vehicle& player, bool firstPerson) {
     }
 }
 
-// Both vehicles; the one whose view this is (viewer 0: the Player, 1: the Computer) only by its
+// Both vehicles as shown; the one whose view this is (viewer 0: blue, 1: red) only by its
 // hover rings in first person.
 void DrawVehicles(int viewer, bool firstPerson) {
-    const bool drawn = Game.IntroClock > 300;
+    const bool drawn = Game.Match.IntroClock > 300;
+    const Vehicle blue = ShownVehicle(BlueSide), red = ShownVehicle(RedSide);
     glPushMatrix();
-    glTranslatef(Game.Player.X, 0.1f, Game.Player.Z);
+    glTranslatef(blue.X, 0.1f, blue.Z);
     if (drawn) {
-        glRotatef(90 - Game.Player.Heading, 0, 1, 0);
+        glRotatef(90 - blue.Heading, 0, 1, 0);
         // On the guest's machine its own vehicle, drawn here, is the red one.
         if (firstPerson && viewer == 0) DrawHoverRings();
         else DrawVehicle(MatchNames.Guest ? 1 : 0);
@@ -262,9 +263,9 @@ void DrawVehicles(int viewer, bool firstPerson) {
     glPopMatrix();
 
     glPushMatrix();
-    glTranslatef(Game.Computer.X, 0.1f, Game.Computer.Z);
+    glTranslatef(red.X, 0.1f, red.Z);
     if (drawn) {
-        glRotatef(90 - Game.Computer.Heading, 0, 1, 0);
+        glRotatef(90 - red.Heading, 0, 1, 0);
         if (firstPerson && viewer == 1) DrawHoverRings();
         else DrawVehicle(MatchNames.Guest ? 0 : 1);
     }
@@ -278,9 +279,7 @@ void ChaseOffset(const Vehicle& vehicle, float& ox, float& oz) {
     oz = static_cast<float>(-0.005 * std::sin(heading));
 }
 
-bool BothInside() {
-    return !VehicleOutside(Game.Player.X, Game.Player.Z, Game.Computer.X, Game.Computer.Z, 1.5f, Settings.GridSize);
-}
+bool BothInside() { return !EitherVehicleOutside(); }
 
 // The 45-degree perspective of a view of its own proportions, as ResizeView gives the whole one.
 void ViewPerspective(const ViewRect& view) {
@@ -300,7 +299,7 @@ void DrawSplitPlayScene() {
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
     for (int player = 0; player < 2; ++player) {
-        const Vehicle& own = player == 0 ? Game.Player : Game.Computer;
+        const Vehicle own = ShownVehicle(player == 0 ? BlueSide : RedSide);
         const bool firstPerson = player == 0 ? Settings.FirstPerson : Settings.FirstPerson2;
         ViewPerspective(split.Views[player]);
         glColor4fv(colour);
@@ -325,18 +324,19 @@ void DrawSplitPlayScene() {
 }
 
 void DrawPlayScene(bool demo) {
-    if (!demo && Game.TwoPlayers) {
+    if (!demo && SecondPlayerHere()) {
         DrawSplitPlayScene();
         return;
     }
     ResizeView(ViewWidth, ViewHeight);
     DrawCountdown();
 
-    // A point just behind the Player, against its heading, for the chase camera.
+    // A point just behind blue, against its heading, for the chase camera.
+    const Vehicle blue = ShownVehicle(BlueSide);
     float ox = 0, oz = 0;
-    if (!Settings.FirstPerson) ChaseOffset(Game.Player, ox, oz);
+    if (!Settings.FirstPerson) ChaseOffset(blue, ox, oz);
     if (demo) DemoCamera();
-    else PlayCamera(ox, oz, Game.Player, Settings.FirstPerson);
+    else PlayCamera(ox, oz, blue, Settings.FirstPerson);
 
     DrawVehicles(0, Settings.FirstPerson);
 

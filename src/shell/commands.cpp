@@ -238,12 +238,12 @@ void BuildPlayCommand(int index) {
 }  // namespace
 
 int PadOwner(size_t padIndex) {
-    if (!Game.TwoPlayers) return 0;
+    if (!SecondPlayerHere()) return 0;
     return padIndex == 0 ? 1 : 0;
 }
 
 int PadOwnerOf(int id) {
-    if (!Game.TwoPlayers) return 0;
+    if (!SecondPlayerHere()) return 0;
     const std::vector<PadInput>& pads = Layer().Pads;
     for (size_t i = 0; i < pads.size(); ++i)
         if (pads[i].Id == id) return PadOwner(i);
@@ -301,7 +301,7 @@ int TakeTurn(int player) {
 }
 
 bool ActionHeld(PlayAction action, int player) {
-    if (player != 0 && !Game.TwoPlayers) return false;
+    if (player != 0 && !SecondPlayerHere()) return false;
     for (const Binding& binding : ControlsOf(player).Bound[action])
         if (BindingHeld(binding, player)) return true;
     return false;

@@ -15,7 +15,7 @@
 // Start or Back, as B brakes there). Any is every press of a key, button or pad control.
 enum MenuAction : int { MenuUp = 0, MenuDown, MenuLeft, MenuRight, MenuChoose, MenuBack, MenuAny, MenuActionCount };
 
-// Player 1, and player 2 when two play on one machine (Game.TwoPlayers). In one-player play every
+// Player 1, and player 2 when two play on one machine (SecondPlayerHere()). In one-player play every
 // device is player 1's. With two players player 1 keeps the keyboard and the mouse through
 // [Controls], player 2 has the first pad and the keys of [Controls2], and every further pad is
 // player 1's (PadOwner). The pages and the round screen are everybody's: their actions are player

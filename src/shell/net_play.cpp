@@ -59,10 +59,12 @@ struct NetPlay {
     NetLink Link;
     RollbackSession Session;
     bool Guest = false;
-    // The game as it stood when the match began, put back whole when it ends: the match of the mode
-    // last played with the other mode's waiting in it, and the computer's driving of each mode.
-    GameRecord SavedGame;
-    OpponentRecord SavedOpponent, SavedWaitingOpponent;
+    // The match of the mode last played and the screen as they stood when the match began, put back
+    // when it ends. Nothing else of the game record: what changed meanwhile (the window's mode
+    // after Alt+Enter, say) belongs to the program and stays.
+    ::Match SavedMatch;
+    int SavedState = MainMenu, SavedNextState = MainMenu;
+    float SavedBrightness = 0, SavedFadeLevel = 0;
     float SavedGridSize = 100;
     uint32_t ShownStep = 0;
 
@@ -161,12 +163,13 @@ void SetArenaSize(float gridSize) {
 // The match begins on both machines at the start: the game of one or two players is put aside.
 void BeginMatch(const Packet& start) {
     Net.Guest = !Net.Link.IsHost;
-    Net.SavedGame = Game;
-    Net.SavedOpponent = Opponent;
-    Net.SavedWaitingOpponent = WaitingOpponent;
+    SettlePendingCommands();
+    Net.SavedMatch = Game.Match;
+    Net.SavedState = Game.GameState;
+    Net.SavedNextState = Game.NextState;
+    Net.SavedBrightness = Game.MenuBrightness;
+    Net.SavedFadeLevel = Game.FadeLevel;
     Net.SavedGridSize = Settings.GridSize;
-    // The match is seen whole from this player's side, never split for two players here.
-    Game.TwoPlayers = false;
     SetArenaSize(start.GridSize);
     StartSession(Net.Session, Net.Guest ? GuestSide : HostSide, start.GridSize, start.StepMicros, NetSettings.Delay,
                  NowMicros());
@@ -183,11 +186,12 @@ void BeginMatch(const Packet& start) {
 // The one-player and two-player matches come back exactly as the match found them.
 void EndMatch() {
     StopAllSounds();
-    const int item = Game.MenuItem;
-    Game = Net.SavedGame;
-    Opponent = Net.SavedOpponent;
-    WaitingOpponent = Net.SavedWaitingOpponent;
-    Game.MenuItem = item;
+    Game.Match = Net.SavedMatch;
+    Game.GameState = Net.SavedState;
+    Game.NextState = Net.SavedNextState;
+    Game.MenuBrightness = Net.SavedBrightness;
+    Game.FadeLevel = Net.SavedFadeLevel;
+    Game.FadeFactor = Game.FadeLevel * 0.01f;
     Game.HasPlayed = true;  // a network match is play: no attract demo after it
     SetArenaSize(Net.SavedGridSize);
     MatchNames = MatchView();
@@ -210,27 +214,25 @@ void LeaveMatch(int end) {
     ShowMessage(SessionEndText(end), true);
 }
 
-void Swap(int& a, int& b) { std::swap(a, b); }
-
-// The guest sees the match from the red vehicle: its own in the Player's place, so that the
-// cameras, the hints and the round screen, which follow the Player, follow it.
+// The guest sees the match from the red vehicle: its own in blue's place, so that the cameras, the
+// hints and the round screen, which follow blue, follow it.
 void ShowFromGuestSide() {
-    std::swap(Game.Player, Game.Computer);
-    Swap(Game.PlayerPoints, Game.ComputerPoints);
-    Swap(Game.PlayerMatches, Game.ComputerMatches);
-    Game.LastRound = OutcomeFromOtherSide(Game.LastRound);
+    ::Match& match = Game.Match;
+    std::swap(match.Vehicles[BlueSide], match.Vehicles[RedSide]);
+    std::swap(match.Points[BlueSide], match.Points[RedSide]);
+    std::swap(match.MatchesWon[BlueSide], match.MatchesWon[RedSide]);
+    std::swap(match.Thrust[BlueSide], match.Thrust[RedSide]);
+    std::swap(match.Brake[BlueSide], match.Brake[RedSide]);
+    match.LastRound = OutcomeFromOtherSide(match.LastRound);
 }
 
 // The present match into the game record for the scene, the hints and the sounds.
 void ShowPresent() {
     const MatchRecord& match = PresentMatch(Net.Session);
-    RestoreMatch(match);
-    const bool otherThrust = Net.Guest ? match.PlayerThrust : match.OpponentThrust;
-    const bool otherBrake = Net.Guest ? match.PlayerBrake : match.OpponentBrake;
+    Game.Match = match.Match;
+    Game.GameState = match.GameState;
     MatchNames.Waiting = match.Phase == MatchWaiting && match.Ready[Net.Guest ? GuestSide : HostSide];
     if (Net.Guest) ShowFromGuestSide();
-    Game.OpponentThrust = otherThrust;
-    Game.OpponentBrake = otherBrake;
     switch (match.Phase) {
     case MatchRoundOver: {
         // The scene fades out over the steps the vehicles stand still.
@@ -253,7 +255,7 @@ void ShowPresent() {
 // What confirmed steps did, heard and felt once.
 void PlayConfirmedEvents() {
     ConfirmedEvent event;
-    const uint8_t ownOut = Net.Guest ? EventGuestOut : EventHostOut;
+    const uint8_t ownOut = Net.Guest ? EventRedOut : EventBlueOut;
     while (TakeConfirmedEvent(Net.Session, event)) {
         if (event.Events & EventBounce) {
             PlayEffect("Bounce.wav");
@@ -304,7 +306,13 @@ void RunMatchFrame() {
     }
     PlayConfirmedEvents();
     ShowPresent();
-    if (Game.GameState == Playing && Game.IntroClock >= CountdownClock) UpdateEngineSounds();
+    if (Game.GameState == Playing && CountdownOver(Game.Match.IntroClock)) {
+        // This player's own engine follows the controls at once; the other's the present step.
+        const ::Match& match = Game.Match;
+        const EngineState own{ActionHeld(ThrustAction), ActionHeld(BrakeAction)};
+        const EngineState other{match.Thrust[RedSide], match.Brake[RedSide]};
+        UpdateEngineSounds(match.Vehicles[BlueSide], match.Vehicles[RedSide], own, other, false);
+    }
     PresentFrame();
 }
 
@@ -677,10 +685,10 @@ std::vector<NetPageLine> NetworkPageLines() {
 
 RoundOutcome OutcomeFromOtherSide(const RoundOutcome& round) {
     RoundOutcome other = round;
-    std::swap(other.PlayerScored, other.ComputerScored);
-    std::swap(other.PlayerPoints, other.ComputerPoints);
-    if (round.Match == PlayerWinsMatch) other.Match = ComputerWinsMatch;
-    else if (round.Match == ComputerWinsMatch) other.Match = PlayerWinsMatch;
+    std::swap(other.Scored[BlueSide], other.Scored[RedSide]);
+    std::swap(other.Points[BlueSide], other.Points[RedSide]);
+    if (round.Match == BlueWinsMatch) other.Match = RedWinsMatch;
+    else if (round.Match == RedWinsMatch) other.Match = BlueWinsMatch;
     return other;
 }
 
@@ -693,7 +701,7 @@ std::vector<std::string> RoundEndLines(const RoundOutcome& round, bool guest) {
     network.Network = true;
     const ResultLines result = RoundResultLines(own, network);
     lines.push_back("round " + std::to_string(own.RoundNumber) + ": " + result.Round + "; You " +
-                    std::to_string(own.PlayerPoints) + "  The other player " + std::to_string(own.ComputerPoints));
+                    std::to_string(own.Points[BlueSide]) + "  The other player " + std::to_string(own.Points[RedSide]));
     if (!result.Match.empty()) lines.push_back("the match: " + result.Match);
     return lines;
 }

@@ -108,7 +108,7 @@ void CountBusyVoices(std::map<std::string, long>& facts) {
 void DriveEngine(int milliseconds, const std::vector<int>& frames, std::map<std::string, long>& facts) {
     int elapsed = 0;
     for (size_t frame = 0; elapsed < milliseconds; ++frame) {
-        UpdateEngineSounds();
+        UpdatePlayEngineSounds();
         CountBusyVoices(facts);
         int length = frames[frame % frames.size()];
         WaitMs(length);
@@ -121,13 +121,12 @@ void DriveEngine(int milliseconds, const std::vector<int>& frames, std::map<std:
 // the Player's buttons and the Computer's engine as given.
 void Place(float distance, bool playerThrust, bool computerThrust = false, bool computerBrake = false) {
     Game = GameRecord();
-    Game.Player.X = 20;
-    Game.Player.Heading = -180;
-    Game.Computer.X = 20 - distance;
-    Game.OpponentThrust = computerThrust;
-    Game.OpponentBrake = computerBrake;
-    Input.LeftButtonDown = playerThrust;
-    Input.RightButtonDown = false;
+    Game.Match.Vehicles[BlueSide].X = 20;
+    Game.Match.Vehicles[BlueSide].Heading = -180;
+    Game.Match.Vehicles[RedSide].X = 20 - distance;
+    // What the frame's drivers gathered: the player's button, the computer's switches.
+    Game.Pending[BlueSide].Flags = playerThrust ? StepThrust : 0;
+    Game.Pending[RedSide].Flags = static_cast<uint8_t>((computerThrust ? StepThrust : 0) | (computerBrake ? StepBrake : 0));
 }
 
 TEST(HeardMix, TheEngineHumHasNoHolesWhenFramesStallWhileThrusting) {
@@ -268,7 +267,7 @@ TEST(HeardMix, TheBounceCutsThroughTheComputersEngineUpClose) {
         for (const Case& c : cases) {
             Place(1.5f, false, !c.Brake, c.Brake);
             for (int frame = 0; frame < 30; ++frame) {
-                UpdateEngineSounds();
+                UpdatePlayEngineSounds();
                 WaitMs(16);
             }
             PlayEffect("Bounce.wav");
@@ -303,7 +302,7 @@ double LargestStep(const ChildRun& run, size_t start, size_t end) {
 // updated as the game does in every frame of play.
 void RoundFrame(float distance, std::map<std::string, long>& facts) {
     Place(distance, true, true);
-    UpdateEngineSounds();
+    UpdatePlayEngineSounds();
     CountBusyVoices(facts);
     WaitMs(16);
 }
@@ -417,15 +416,14 @@ TEST(HeardMix, ARoundIsLoudEnoughAndNothingDrownsOrClicks) {
 // thrusting and braking together stay under full scale.
 void PlaceTwo(float distance, bool p1Thrust, bool p2Thrust, bool brake = false) {
     Game = GameRecord();
-    Game.TwoPlayers = true;
-    Game.Player.X = 20;
-    Game.Player.Heading = -180;
-    Game.Computer.X = 20 - distance;
-    Game.Computer.Heading = 0;
-    Game.OpponentThrust = p2Thrust;
-    Game.OpponentBrake = brake;
-    Input.LeftButtonDown = p1Thrust;
-    Input.RightButtonDown = brake;
+    SetDrivers(Game.Match, DrivenByPlayer, DrivenByPlayer);
+    Game.Match.Vehicles[BlueSide].X = 20;
+    Game.Match.Vehicles[BlueSide].Heading = -180;
+    Game.Match.Vehicles[RedSide].X = 20 - distance;
+    Game.Match.Vehicles[RedSide].Heading = 0;
+    const uint8_t braking = brake ? StepBrake : 0;
+    Game.Pending[BlueSide].Flags = static_cast<uint8_t>((p1Thrust ? StepThrust : 0) | braking);
+    Game.Pending[RedSide].Flags = static_cast<uint8_t>((p2Thrust ? StepThrust : 0) | braking);
 }
 
 TEST(HeardMix, TwoPlayersHearBothEnginesAlikeAndNothingClips) {
@@ -450,7 +448,7 @@ TEST(HeardMix, TwoPlayersHearBothEnginesAlikeAndNothingClips) {
             PlaceTwo(c.Distance, c.P1Thrust, c.P2Thrust, c.Brake);
             DriveEngine(1500, {16}, facts);
         }
-        Game.TwoPlayers = false;
+        SetDrivers(Game.Match, DrivenByPlayer, DrivenByComputer);
     });
     ASSERT_EQ(run.Status, 0) << run.Errors;
     std::vector<Burst> bursts = FindBursts(run);

@@ -36,13 +36,13 @@ protected:
         Game = GameRecord();
         Game.FadeFactor = 1;
         Game.PulseLevel = 200;
-        for (int& r : Game.RippleRadius) r = 0;
+        for (int& r : Game.Match.RippleRadius) r = 0;
         BuildArenaTable();
         TextureSlots[BarrierTexture] = gltest::SolidTexture(255, 255, 255);
     }
 
     ArenaFrame Draw(float clock, uint8_t bothInside = 1) {
-        Game.IntroClock = clock;
+        Game.Match.IntroClock = clock;
         ArenaFrame frame;
         for (CapturedPrimitive& p : gltest::Capture([&] { DrawArena(bothInside); }))
             (p.Type == CapturedPrimitive::Line ? frame.Lines : frame.Polygons).push_back(p);
@@ -332,12 +332,12 @@ TEST_F(ArenaTest, OddDivisionsCloseTheWallAlongTheRim) {
 }
 
 TEST_F(ArenaTest, GlowSquaresUnderThePlayerUseTheLastColourAndTextureCoordinate) {
-    Game.Player.X = 10;
-    Game.Player.Z = -5;
-    Game.RippleRadius[0] = 100;
-    Game.RippleRadius[1] = 0;
-    Game.RippleRadius[2] = -3;
-    Game.RippleRadius[3] = 254;
+    Game.Match.Vehicles[BlueSide].X = 10;
+    Game.Match.Vehicles[BlueSide].Z = -5;
+    Game.Match.RippleRadius[0] = 100;
+    Game.Match.RippleRadius[1] = 0;
+    Game.Match.RippleRadius[2] = -3;
+    Game.Match.RippleRadius[3] = 254;
     ArenaFrame frame = Draw(250);
     ASSERT_EQ(frame.Polygons.size(), 80u + 4u);  // two squares of two triangles each
     const double halfSides[] = {1.0, 2.54};
@@ -366,7 +366,7 @@ TEST_F(ArenaTest, GlowSquaresUnderThePlayerUseTheLastColourAndTextureCoordinate)
 
 TEST_F(ArenaTest, LeavesTexture0BoundDepthWritesOnAndBlendingOff) {
     for (float clock : {0.0f, 150.0f, 200.0f, 301.0f}) {
-        Game.IntroClock = clock;
+        Game.Match.IntroClock = clock;
         glBindTexture(GL_TEXTURE_2D, TextureSlots[BarrierTexture]);
         DrawArena(1);
         GLint bound = -1;

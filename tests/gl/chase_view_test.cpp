@@ -124,17 +124,17 @@ TEST_F(ChaseView, EachVehicleIsADarkBodyInsideEdgesOfItsColour) {
         if (HasFatalFailure()) return;
         Game = GameRecord();
         Game.GameState = Playing;
-        Game.IntroClock = 301;
+        Game.Match.IntroClock = 301;
         Game.FadeLevel = 100;
         Game.FadeFactor = 1;
         Game.PulseLevel = 200;
-        Game.Player.X = 20;
-        Game.Player.Heading = -180;
-        Game.Computer.X = c.ComputerX;
-        Game.Computer.Z = 3;
-        Game.Computer.Heading = c.ComputerHeading;
+        Game.Match.Vehicles[BlueSide].X = 20;
+        Game.Match.Vehicles[BlueSide].Heading = -180;
+        Game.Match.Vehicles[RedSide].X = c.ComputerX;
+        Game.Match.Vehicles[RedSide].Z = 3;
+        Game.Match.Vehicles[RedSide].Heading = c.ComputerHeading;
         const int rings[4] = {60, -4, -68, -131};
-        for (int i = 0; i < 4; ++i) Game.RippleRadius[i] = rings[i];
+        for (int i = 0; i < 4; ++i) Game.Match.RippleRadius[i] = rings[i];
         ASSERT_TRUE(DrawScene());
         Frame frame = gltest::ReadBackBuffer();
 

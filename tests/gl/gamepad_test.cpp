@@ -97,15 +97,15 @@ protected:
     // seconds given; returns the degrees turned.
     static double SteerFor(double seconds, int framesPerSecond) {
         Game.GameState = Playing;
-        Game.IntroClock = 301;
-        float before = Game.Player.Heading;
+        Game.Match.IntroClock = 301;
+        float before = Game.Match.Vehicles[BlueSide].Heading;
         int frames = static_cast<int>(std::lround(seconds * framesPerSecond));
         for (int frame = 0; frame < frames; ++frame) {
             Frame(1000000 / framesPerSecond);
             SteerByMouse();
             CentreCursor();
         }
-        return Game.Player.Heading - before;
+        return Game.Match.Vehicles[BlueSide].Heading - before;
     }
 };
 
@@ -220,7 +220,7 @@ TEST_F(Gamepads, AnyControlLeavesTheRoundScreenAndADemoAndAThrustHeldThrusts) {
         Frame();
         EXPECT_EQ(Game.GameState, Playing);
         EXPECT_EQ(CommandOf().Thrust, c.Thrusts);
-        EXPECT_EQ(PlayerThrustButton(), c.Thrusts);
+        EXPECT_EQ(ActionHeld(ThrustAction, 0), c.Thrusts);
         Frame();
         EXPECT_EQ(CommandOf().Thrust, c.Thrusts) << "still held";
         Set(pad, c.Pressed, false);
@@ -252,13 +252,13 @@ TEST_F(Gamepads, TheStickHeldFromTheMenuIntoPlayStaysTheStick) {
     Game.GameState = EnteringPlay;
     Frame();
     Game.GameState = Playing;
-    const float heading = Game.Player.Heading;
-    for (Game.IntroClock = 0; Game.IntroClock <= 300; Game.IntroClock += 1) {
+    const float heading = Game.Match.Vehicles[BlueSide].Heading;
+    for (Game.Match.IntroClock = 0; Game.Match.IntroClock <= 300; Game.Match.IntroClock += 1) {
         Frame();
-        TurnByArrowKeys();  // as each game step of the countdown does
-        ASSERT_EQ(Describe(CommandOf()), "") << "at " << Game.IntroClock;
+        RunGameStep();  // as each game step of the countdown does
+        ASSERT_EQ(Describe(CommandOf()), "") << "at " << Game.Match.IntroClock;
     }
-    EXPECT_EQ(Game.Player.Heading, heading);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading);
     EXPECT_NEAR(SteerFor(1.0, 60), 180, 1.5);
     SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     Frame();
@@ -351,7 +351,7 @@ TEST_F(Gamepads, SteeringPerSecondIsTheSameAtAnyFrameRate) {
 TEST_F(Gamepads, APadPulledOutLetsGoOfEverythingItHeld) {
     SDL_Joystick* pad = Attach();
     Game.GameState = Playing;
-    Game.IntroClock = 301;
+    Game.Match.IntroClock = 301;
     SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     SetVirtualPadButton(pad, SDL_CONTROLLER_BUTTON_B, true);
     SetVirtualPadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
@@ -418,9 +418,9 @@ TEST_F(Gamepads, RumbleOnImpactsInPlayOnly) {
     Settings.SoundOn = false;
 
     Game.GameState = DemoPlayback;
-    Game.Computer.X = 10;
-    Game.Player.X = 11;
-    CollideVehicles();
+    Game.Match.Vehicles[RedSide].X = 10;
+    Game.Match.Vehicles[BlueSide].X = 11;
+    RunGameStep();
     Pump();
     EXPECT_TRUE(first.Calls.empty());
 
@@ -438,9 +438,9 @@ TEST_F(Gamepads, RumbleOnImpactsInPlayOnly) {
     };
 
     Game.GameState = Playing;
-    Game.Computer.X = 10;
-    Game.Player.X = 11;
-    CollideVehicles();
+    Game.Match.Vehicles[RedSide].X = 10;
+    Game.Match.Vehicles[BlueSide].X = 11;
+    RunGameStep();
     ASSERT_EQ(first.Calls.size(), 1u);
     ASSERT_EQ(second.Calls.size(), 1u);
     Uint16 bumpStrength = first.Calls[0].second;
@@ -449,8 +449,8 @@ TEST_F(Gamepads, RumbleOnImpactsInPlayOnly) {
     first = RumbleLog();
     second = RumbleLog();
 
-    Game.Player.X = 49.5f;
-    Game.Computer.X = 0;
+    Game.Match.Vehicles[BlueSide].X = 49.5f;
+    Game.Match.Vehicles[RedSide].X = 0;
     EndRound();
     ASSERT_EQ(first.Calls.size(), 1u);
     EXPECT_GT(first.Calls[0].second, bumpStrength);

@@ -28,13 +28,13 @@ protected:
     static int TopOfTheBottomLines(bool padConnected) {
         Input.PadConnected = padConnected;
         Game.GameState = Playing;
-        Game.IntroClock = 120;
+        Game.Match.IntroClock = 120;
         Game.PulseLevel = 0;  // nothing of the arena so near the bottom
         Settings.Hints = false;
         EXPECT_TRUE(DrawScene());
         const gltest::Frame bare = gltest::ReadBackBuffer();
         Settings.Hints = true;
-        Game.IntroClock = 120;
+        Game.Match.IntroClock = 120;
         EXPECT_TRUE(DrawScene());
         const gltest::Frame hinted = gltest::ReadBackBuffer();
         const int band = static_cast<int>(HudTextSize(480) * 6);

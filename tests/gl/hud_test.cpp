@@ -117,15 +117,15 @@ TEST_F(HudTest, CornerTextsAndTheArrowToAnUnseenComputer) {
             SCOPED_TRACE(testing::Message() << W << "x" << H << " " << c.What);
             Settings.FirstPerson = c.FirstPerson;
             Game.GameState = Playing;
-            Game.IntroClock = 301;
-            Game.Player = Vehicle();
-            Game.Player.X = c.PlayerX;
-            Game.Player.Heading = c.Heading;
-            Game.Computer = Vehicle();
-            Game.Computer.X = c.ComputerX;
-            Game.Computer.Z = c.ComputerZ;
-            Game.PlayerPoints = 1;
-            Game.RoundNumber = 1;
+            Game.Match.IntroClock = 301;
+            Game.Match.Vehicles[BlueSide] = Vehicle();
+            Game.Match.Vehicles[BlueSide].X = c.PlayerX;
+            Game.Match.Vehicles[BlueSide].Heading = c.Heading;
+            Game.Match.Vehicles[RedSide] = Vehicle();
+            Game.Match.Vehicles[RedSide].X = c.ComputerX;
+            Game.Match.Vehicles[RedSide].Z = c.ComputerZ;
+            Game.Match.Points[BlueSide] = 1;
+            Game.Match.RoundNumber = 1;
             const Frame bare = Render(false);
             const Frame hinted = Render(true);
             Added top, rest;
@@ -156,7 +156,7 @@ TEST_F(HudTest, CornerTextsAndTheArrowToAnUnseenComputer) {
             // Never over the middle of the view, where the vehicles are.
             EXPECT_TRUE(rest.Right < W / 4 || rest.Left > W * 3 / 4 || rest.Top > H * 3 / 4);
             const OpponentArrow arrow =
-                PlaceOpponentArrow(Game.Player, Game.Computer, c.FirstPerson, W, H, em * 0.5f, em * 2.4f);
+                PlaceOpponentArrow(Game.Match.Vehicles[BlueSide], Game.Match.Vehicles[RedSide], c.FirstPerson, W, H, em * 0.5f, em * 2.4f);
             ASSERT_TRUE(arrow.Shown);
             EXPECT_NEAR(x, arrow.X, 2 * em);
             EXPECT_NEAR(y, H - arrow.Y, 2 * em);
@@ -175,8 +175,8 @@ TEST_F(HudTest, TheLayerFollowsTheScenesFade) {
     Open(640, 480);
     Game.GameState = LeavingPlay;
     Game.NextState = RoundScreen;
-    Game.IntroClock = 301;
-    Game.Computer.Z = 20;  // to the right, out of sight
+    Game.Match.IntroClock = 301;
+    Game.Match.Vehicles[RedSide].Z = 20;  // to the right, out of sight
     int brightest[2] = {};
     const float fades[] = {1.0f, 0.5f};
     for (int i = 0; i < 2; ++i) {
@@ -207,11 +207,11 @@ TEST_F(HudTest, HowToPlayDuringTheFirstCountdownAndTheDemosLine) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "state " << c.State << " clock " << c.Clock);
             Game.GameState = c.State;
-            Game.IntroClock = c.Clock;
+            Game.Match.IntroClock = c.Clock;
             // Nothing of the arena so near the bottom: a pulse of 0 leaves it black.
             Game.PulseLevel = 0;
             const Frame bare = Render(false);
-            Game.IntroClock = c.Clock;
+            Game.Match.IntroClock = c.Clock;
             const Frame hinted = Render(true);
             int added = 0, left = W, right = 0;
             for (int y = H - band; y < H; ++y)
@@ -256,7 +256,7 @@ WallColours CaptureWall(uint8_t bothInside) {
 
 TEST_F(HudTest, TheBarrierWarmsWhereThePlayerNearsIt) {
     Open(640, 480);
-    Game.IntroClock = 301;
+    Game.Match.IntroClock = 301;
     const int level = static_cast<int>(200 / 255.0f * 200.0f);  // PulseLevel 200 at full fade: 156
     // Gliding out at top speed from 30, at the default 32 steps a second: 19.25 from touching is
     // 0.668 s away, a third of the way from the warning's start to red.
@@ -280,8 +280,8 @@ TEST_F(HudTest, TheBarrierWarmsWhereThePlayerNearsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.PlayerX << " at " << c.Speed << (c.Hints ? " hints" : " bare"));
         Settings.Hints = c.Hints;
-        Game.Player.X = c.PlayerX;
-        Game.Player.Velocity.X = c.Speed;
+        Game.Match.Vehicles[BlueSide].X = c.PlayerX;
+        Game.Match.Vehicles[BlueSide].Velocity.X = c.Speed;
         const WallColours wall = CaptureWall(c.BothInside);
         ASSERT_GT(wall.Vertices, 0);
         EXPECT_NEAR(wall.Near.r, c.Near.r, 1);
@@ -293,11 +293,11 @@ TEST_F(HudTest, TheBarrierWarmsWhereThePlayerNearsIt) {
 
     // On screen: the chase camera looking at the barrier ahead of a vehicle 4 from touching it.
     Game.GameState = Playing;
-    Game.Player.X = 45.25f;
-    Game.Player.Velocity.X = 0;
-    Game.Player.Heading = 0;
-    Game.Computer.X = -30;
-    Game.Computer.Z = 0;
+    Game.Match.Vehicles[BlueSide].X = 45.25f;
+    Game.Match.Vehicles[BlueSide].Velocity.X = 0;
+    Game.Match.Vehicles[BlueSide].Heading = 0;
+    Game.Match.Vehicles[RedSide].X = -30;
+    Game.Match.Vehicles[RedSide].Z = 0;
     auto warm = [](Rgb p) { return p.r > 60 && p.g > 60 && p.b < 40; };
     EXPECT_EQ(Render(false).CountAll(warm), 0);
     EXPECT_GT(Render(true).CountAll(warm), 200);
@@ -351,19 +351,19 @@ TEST_F(HudTest, RoundScreenLabelsTheRowsAndNamesTheWinners) {
         const char* Match;
     };
     const Case cases[] = {
-        {"round won", {1, true, false, 1, 0, MatchGoesOn}, 1, 0, 1, "You win the round", ""},
-        {"round lost", {2, false, true, 1, 1, MatchGoesOn}, 1, 1, 2, "The computer wins the round", ""},
-        {"match won", {3, true, false, 2, 1, PlayerWinsMatch}, 0, 0, 0, "You win the round",
+        {"round won", {1, {1, 0}, MatchGoesOn, {true, false}}, 1, 0, 1, "You win the round", ""},
+        {"round lost", {2, {1, 1}, MatchGoesOn, {false, true}}, 1, 1, 2, "The computer wins the round", ""},
+        {"match won", {3, {2, 1}, BlueWinsMatch, {true, false}}, 0, 0, 0, "You win the round",
          "You win the match, 2 rounds to 1"},
-        {"match lost", {2, false, true, 0, 2, ComputerWinsMatch}, 0, 0, 0, "The computer wins the round",
+        {"match lost", {2, {0, 2}, RedWinsMatch, {false, true}}, 0, 0, 0, "The computer wins the round",
          "The computer wins the match, 2 rounds to 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        Game.LastRound = c.Result;
-        Game.PlayerPoints = c.PlayerPoints;
-        Game.ComputerPoints = c.ComputerPoints;
-        Game.RoundNumber = c.RoundNumber;
+        Game.Match.LastRound = c.Result;
+        Game.Match.Points[BlueSide] = c.PlayerPoints;
+        Game.Match.Points[RedSide] = c.ComputerPoints;
+        Game.Match.RoundNumber = c.RoundNumber;
         const Frame bare = Render(false);
         const Frame hinted = Render(true);
         // HINTS=0 shows none of it.
@@ -431,7 +431,7 @@ TEST_F(HudTest, RoundScreenAdditionsKeepToThePageAtEveryAspect) {
         if (HasFatalFailure()) return;
         SCOPED_TRACE(testing::Message() << W << "x" << H);
         Game.GameState = RoundScreen;
-        Game.LastRound = {3, true, false, 2, 1, PlayerWinsMatch};
+        Game.Match.LastRound = {3, {2, 1}, BlueWinsMatch, {true, false}};
         const Frame bare = Render(false);
         const Frame hinted = Render(true);
 

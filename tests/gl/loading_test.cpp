@@ -50,7 +50,7 @@ TEST_F(Loading, ReloadingMakesFiveNewTexturesTheModelAndTheFontAndGoesBackToTheT
     ModelFaceCount = 0;
     Game.GameState = Playing;
     Game.MenuBrightness = 3;
-    Game.PlayerPoints = 1;
+    Game.Match.Points[BlueSide] = 1;
     EXPECT_TRUE(ReloadResources());
     std::set<uint32_t> names(TextureSlots, TextureSlots + 5);
     EXPECT_EQ(names.size(), 5u);
@@ -60,7 +60,7 @@ TEST_F(Loading, ReloadingMakesFiveNewTexturesTheModelAndTheFontAndGoesBackToTheT
     EXPECT_GT(GlyphAdvance('A'), 0.5f);
     EXPECT_EQ(Game.GameState, TitleFade);
     EXPECT_EQ(Game.MenuBrightness, 255);
-    EXPECT_EQ(Game.PlayerPoints, 1);  // the game's values survive
+    EXPECT_EQ(Game.Match.Points[BlueSide], 1);  // the game's values survive
 
     // The shared render state; blending stays off until a drawing needs it.
     GLint shade = 0, source = 0, destination = 0, lineHint = 0, perspectiveHint = 0;
@@ -86,7 +86,7 @@ TEST_F(Loading, FirstStartSetsTheStartValuesAndWritesNoDemo) {
     EXPECT_TRUE(LoadResources());
     EXPECT_EQ(Game.CameraPitch, 20.0f);
     EXPECT_EQ(Game.CameraYaw, 45.0f);
-    EXPECT_EQ(Game.IntroClock, 0.0f);
+    EXPECT_EQ(Game.Match.IntroClock, 0.0f);
     EXPECT_EQ(Game.PulseLevel, 100);
     EXPECT_EQ(Game.MenuBrightness, 255);
     EXPECT_FALSE(fs::exists("New.Demo"));

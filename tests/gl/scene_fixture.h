@@ -37,7 +37,7 @@ inline void ResetSceneRecords() {
     Game.FadeLevel = 100;
     Game.FadeFactor = 1;
     Game.MenuBrightness = 255;
-    for (int& r : Game.RippleRadius) r = 0;
+    for (int& r : Game.Match.RippleRadius) r = 0;
     BuildFont();
     BuildArenaTable();
     for (uint32_t& slot : TextureSlots) slot = SolidTexture(255, 255, 255);

@@ -94,7 +94,7 @@ protected:
 
     void Play(float clock) {
         Game.GameState = Playing;
-        Game.IntroClock = clock;
+        Game.Match.IntroClock = clock;
     }
 };
 
@@ -194,13 +194,13 @@ TEST_F(SceneTest, MainMenuShowsTheTitleOnTopAndHighlightsTheSelectedItem) {
 
 TEST_F(SceneTest, RoundScreenPutsThePlayerLeftAndTheComputerRightOfTheCentre) {
     Game.GameState = RoundScreen;
-    Game.PlayerMatches = 1;
-    Game.ComputerMatches = 2;
-    Game.PlayerPoints = 3;
-    Game.ComputerPoints = 0;
+    Game.Match.MatchesWon[BlueSide] = 1;
+    Game.Match.MatchesWon[RedSide] = 2;
+    Game.Match.Points[BlueSide] = 3;
+    Game.Match.Points[RedSide] = 0;
     for (int round : {2, 0}) {
         SCOPED_TRACE(round);
-        Game.RoundNumber = round;
+        Game.Match.RoundNumber = round;
         Frame frame = Render();
         EXPECT_EQ(frame.CountAll([](Rgb p) { return Lit(p) && !Greenish(p); }), 0) << "green only";
         // "Player" and its numbers end at 9.5, "Computer" and its numbers begin at 10.5.
@@ -258,7 +258,7 @@ TEST_F(SceneTest, RoundScreenPutsThePlayerLeftAndTheComputerRightOfTheCentre) {
 // After a two-player round the columns are the two players'.
 TEST_F(SceneTest, RoundScreenNamesPlayer1AndPlayer2WhenTwoPlayed) {
     Game.GameState = RoundScreen;
-    Game.TwoPlayers = true;
+    SetDrivers(Game.Match, DrivenByPlayer, DrivenByPlayer);
     Frame frame = Render();
     struct Text {
         float X;
@@ -308,25 +308,25 @@ TEST_F(SceneTest, OptionsPageShowsTheSettingsAsTexts) {
 
 TEST_F(SceneTest, ArenaGlowsGreenWhileBothAreInsideAndRedWhenOneIsOut) {
     Play(250);
-    Game.Player.X = -20;
-    Game.Computer.X = 20;
+    Game.Match.Vehicles[BlueSide].X = -20;
+    Game.Match.Vehicles[RedSide].X = 20;
     Frame inside = Render();
     EXPECT_GT(inside.CountAll(Greenish), 2000);
     EXPECT_EQ(inside.CountAll(Reddish), 0);
 
     // 49.25 from the centre still touches nothing; 49.5 touches the barrier.
-    Game.Computer.X = 49.25f;
+    Game.Match.Vehicles[RedSide].X = 49.25f;
     EXPECT_EQ(Render().CountAll(Reddish), 0);
-    Game.Computer.X = 49.5f;
+    Game.Match.Vehicles[RedSide].X = 49.5f;
     Frame out = Render();
     EXPECT_GT(out.CountAll(Reddish), 2000);
     EXPECT_EQ(out.CountAll(Greenish), 0);
 }
 
 TEST_F(SceneTest, VehiclesAppearAfterTheCountdown) {
-    Game.Player.Heading = 0;
-    Game.Computer.X = 10;  // ahead of the Player
-    Game.Computer.Heading = 180;
+    Game.Match.Vehicles[BlueSide].Heading = 0;
+    Game.Match.Vehicles[RedSide].X = 10;  // ahead of the Player
+    Game.Match.Vehicles[RedSide].Heading = 180;
     Play(300);
     Frame overview = Render();
     EXPECT_EQ(overview.CountAll(Bluish), 0);
@@ -341,9 +341,9 @@ TEST_F(SceneTest, VehiclesAppearAfterTheCountdown) {
 TEST_F(SceneTest, CamerasLookAlongThePlayersHeading) {
     // Red pixels of the Computer's outline, and their mean column.
     auto computerSeen = [&](float heading, float cx, float cz, double* column) {
-        Game.Player.Heading = heading;
-        Game.Computer.X = cx;
-        Game.Computer.Z = cz;
+        Game.Match.Vehicles[BlueSide].Heading = heading;
+        Game.Match.Vehicles[RedSide].X = cx;
+        Game.Match.Vehicles[RedSide].Z = cz;
         Frame frame = Render();
         long sum = 0;
         int count = 0;
@@ -366,19 +366,19 @@ TEST_F(SceneTest, CamerasLookAlongThePlayersHeading) {
     }
     // In first person the Player's own body is never drawn; its hover rings are.
     Settings.FirstPerson = true;
-    Game.Player.Heading = 0;
-    Game.Computer.X = 30;
-    Game.RippleRadius[0] = 100;
+    Game.Match.Vehicles[BlueSide].Heading = 0;
+    Game.Match.Vehicles[RedSide].X = 30;
+    Game.Match.RippleRadius[0] = 100;
     EXPECT_EQ(Render().CountAll(Bluish), 0);
 }
 
 TEST_F(SceneTest, DemoStatesSkipTheBuildUpAndShowTheVehicles) {
-    Game.Computer.X = 10;
+    Game.Match.Vehicles[RedSide].X = 10;
     for (int state : {DemoPlayback, LeavingDemo, EnteringDemo}) {
         Game.GameState = state;
-        Game.IntroClock = 0;
+        Game.Match.IntroClock = 0;
         Frame frame = Render();
-        EXPECT_EQ(Game.IntroClock, 301.0f) << state;
+        EXPECT_EQ(Game.Match.IntroClock, 301.0f) << state;
         EXPECT_GT(frame.CountAll(Bluish), 10) << state;
         EXPECT_GT(frame.CountAll(Greenish), 2000) << "the full grid " << state;
     }
@@ -428,8 +428,8 @@ TEST_F(SceneTest, MatrixStacksStayBalancedInEveryState) {
             for (float clock : {0.0f, 120.0f, 150.0f, 175.0f, 300.0f, 301.0f}) {
                 for (int frame = 0; frame < 5; ++frame) {
                     Game.GameState = state;
-                    Game.IntroClock = clock;
-                    Game.RoundNumber = frame;
+                    Game.Match.IntroClock = clock;
+                    Game.Match.RoundNumber = frame;
                     ASSERT_TRUE(DrawScene());
                 }
                 EXPECT_EQ(gltest::StackDepth(GL_MODELVIEW_STACK_DEPTH), 1) << state << " at " << clock;

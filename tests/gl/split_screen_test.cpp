@@ -44,9 +44,9 @@ protected:
         gltest::ResetSceneRecords();
         Settings.ScreenWidth = width;
         Settings.ScreenHeight = height;
-        Game.TwoPlayers = true;
+        SetDrivers(Game.Match, DrivenByPlayer, DrivenByPlayer);
         Game.GameState = Playing;
-        Game.IntroClock = 301;
+        Game.Match.IntroClock = 301;
     }
     void TearDown() override {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -83,13 +83,13 @@ TEST_F(SplitScreenTest, EachHalfHasItsViewItsCornerTextsAndItsArrow) {
         Open(size[0], size[1]);
         if (HasFatalFailure()) return;
         SCOPED_TRACE(testing::Message() << W << "x" << H);
-        Game.Player = Vehicle();
-        Game.Player.Heading = 0;
-        Game.Computer = Vehicle();
-        Game.Computer.X = -30;
-        Game.Computer.Heading = 180;
-        Game.PlayerPoints = 1;
-        Game.RoundNumber = 1;
+        Game.Match.Vehicles[BlueSide] = Vehicle();
+        Game.Match.Vehicles[BlueSide].Heading = 0;
+        Game.Match.Vehicles[RedSide] = Vehicle();
+        Game.Match.Vehicles[RedSide].X = -30;
+        Game.Match.Vehicles[RedSide].Heading = 180;
+        Game.Match.Points[BlueSide] = 1;
+        Game.Match.RoundNumber = 1;
         const Frame bare = Render(false);
         const Frame hinted = Render(true);
         const SplitScreen split = SplitScreenFor(W, H);
@@ -137,12 +137,12 @@ TEST_F(SplitScreenTest, EachHalfLooksFromItsOwnVehicleWithItsOwnCamera) {
     if (HasFatalFailure()) return;
     Settings.FirstPerson = false;
     Settings.FirstPerson2 = true;
-    Game.Player = Vehicle();
-    Game.Player.X = 10;
-    Game.Player.Heading = 90;   // facing +z: player 2 out of its sight
-    Game.Computer = Vehicle();
-    Game.Computer.X = -10;
-    Game.Computer.Heading = 0;  // facing player 1
+    Game.Match.Vehicles[BlueSide] = Vehicle();
+    Game.Match.Vehicles[BlueSide].X = 10;
+    Game.Match.Vehicles[BlueSide].Heading = 90;   // facing +z: player 2 out of its sight
+    Game.Match.Vehicles[RedSide] = Vehicle();
+    Game.Match.Vehicles[RedSide].X = -10;
+    Game.Match.Vehicles[RedSide].Heading = 0;  // facing player 1
     const Frame frame = Render(false);
     const SplitScreen split = SplitScreenFor(W, H);
     const Box one = BoxOf(split.Views[0], H), two = BoxOf(split.Views[1], H);
@@ -157,13 +157,13 @@ TEST_F(SplitScreenTest, EachHalfLooksFromItsOwnVehicleWithItsOwnCamera) {
 TEST_F(SplitScreenTest, TheBarrierWarmsOnlyInTheHalfOfTheVehicleNearingIt) {
     Open(1280, 720);
     if (HasFatalFailure()) return;
-    Game.Player = Vehicle();
-    Game.Player.X = 0;
-    Game.Player.Heading = 180;      // looking at the same wall, from far
-    Game.Computer = Vehicle();
-    Game.Computer.X = -45.25f;      // 4 from touching it
-    Game.Computer.Z = 3;
-    Game.Computer.Heading = 180;
+    Game.Match.Vehicles[BlueSide] = Vehicle();
+    Game.Match.Vehicles[BlueSide].X = 0;
+    Game.Match.Vehicles[BlueSide].Heading = 180;      // looking at the same wall, from far
+    Game.Match.Vehicles[RedSide] = Vehicle();
+    Game.Match.Vehicles[RedSide].X = -45.25f;      // 4 from touching it
+    Game.Match.Vehicles[RedSide].Z = 3;
+    Game.Match.Vehicles[RedSide].Heading = 180;
     const SplitScreen split = SplitScreenFor(W, H);
     const Box one = BoxOf(split.Views[0], H), two = BoxOf(split.Views[1], H);
     const Frame bare = Render(false), hinted = Render(true);
@@ -172,10 +172,10 @@ TEST_F(SplitScreenTest, TheBarrierWarmsOnlyInTheHalfOfTheVehicleNearingIt) {
     EXPECT_GT(hinted.Count(two.X0, two.Y0, two.X1, two.Y1, Warm), 200);
 
     // Player 1 nearing it instead: its own half warms.
-    Game.Player.X = -45.25f;
-    Game.Player.Z = -3;
-    Game.Computer.X = 0;
-    Game.Computer.Z = 0;
+    Game.Match.Vehicles[BlueSide].X = -45.25f;
+    Game.Match.Vehicles[BlueSide].Z = -3;
+    Game.Match.Vehicles[RedSide].X = 0;
+    Game.Match.Vehicles[RedSide].Z = 0;
     const Frame swapped = Render(true);
     EXPECT_GT(swapped.Count(one.X0, one.Y0, one.X1, one.Y1, Warm), 200);
     EXPECT_EQ(swapped.Count(two.X0, two.Y0, two.X1, two.Y1, Warm), 0);

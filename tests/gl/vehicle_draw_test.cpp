@@ -46,7 +46,7 @@ protected:
         ModelFaceCount = 1;
         ModelVertexCount = 3;
         Game.FadeFactor = 1;
-        for (int& r : Game.RippleRadius) r = 0;
+        for (int& r : Game.Match.RippleRadius) r = 0;
     }
 
     // The floor, then the vehicle as the scene draws it (start-up blending, depth test LEQUAL).
@@ -140,7 +140,7 @@ TEST_F(VehicleDrawing, RingsGrowWithTheRadiusAndFadeTheirGreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.radius[0]) + " fade " + std::to_string(c.fade));
-        for (int i = 0; i < 4; ++i) Game.RippleRadius[i] = c.radius[i];
+        for (int i = 0; i < 4; ++i) Game.Match.RippleRadius[i] = c.radius[i];
         Game.FadeFactor = c.fade;
         Draw(DrawHoverRings);
         Rgb ring = At(c.probe, c.probe);
@@ -149,14 +149,14 @@ TEST_F(VehicleDrawing, RingsGrowWithTheRadiusAndFadeTheirGreen) {
         EXPECT_EQ(ring.b, 100);
     }
     // Outside every ring the floor is untouched.
-    for (int& r : Game.RippleRadius) r = 0;
-    Game.RippleRadius[0] = 100;
+    for (int& r : Game.Match.RippleRadius) r = 0;
+    Game.Match.RippleRadius[0] = 100;
     Draw(DrawHoverRings);
     EXPECT_EQ(At(2.5f, 2.5f).g, 100);
 }
 
 TEST_F(VehicleDrawing, RingsLieUnderTheBodyAndTheStateIsLeftAsTheSceneExpects) {
-    Game.RippleRadius[0] = 100;
+    Game.Match.RippleRadius[0] = 100;
     Draw(DrawBlue);
     EXPECT_EQ(At(0, -0.3f).g, 0) << "a ring shows through the body";
     EXPECT_EQ(At(1.8f, 1.8f).g, 255);
@@ -192,7 +192,7 @@ TEST_F(VehicleDrawing, FacesReachingBeyondTheVerticesReadAreSkipped) {
 
 TEST_F(VehicleDrawing, WithNoFacesOnlyTheRingsAreDrawn) {
     ModelFaceCount = 0;
-    Game.RippleRadius[0] = 100;
+    Game.Match.RippleRadius[0] = 100;
     Draw(DrawBlue);
     EXPECT_EQ(Count({0, 0, 255}), 0);
     EXPECT_EQ(At(0, -0.3f).g, 255);

@@ -329,8 +329,8 @@ TEST_F(GameWindowTest, SwitchingFullScreenKeepsTheContextAndTheGame) {
     Settings.ScreenHeight = 480;
     Game.GameState = LeavingPlay;
     Game.FadeLevel = 37;
-    Game.RoundNumber = 2;
-    Game.PlayerPoints = 1;
+    Game.Match.RoundNumber = 2;
+    Game.Match.Points[BlueSide] = 1;
     const GameRecord before = Game;
     const uint32_t texture = TextureSlots[LoadingTexture];
     void* const context = GameWindow.RenderingContext;
@@ -376,8 +376,8 @@ TEST_F(GameWindowTest, SwitchingFullScreenKeepsTheContextAndTheGame) {
     EXPECT_EQ(TextureSlots[LoadingTexture], texture);
     EXPECT_EQ(Game.GameState, before.GameState);
     EXPECT_EQ(Game.FadeLevel, before.FadeLevel);
-    EXPECT_EQ(Game.RoundNumber, before.RoundNumber);
-    EXPECT_EQ(Game.PlayerPoints, before.PlayerPoints);
+    EXPECT_EQ(Game.Match.RoundNumber, before.Match.RoundNumber);
+    EXPECT_EQ(Game.Match.Points[BlueSide], before.Match.Points[BlueSide]);
 
     // A No is no lasting answer: the size is asked about again.
     Boxes.clear();

@@ -143,7 +143,7 @@ void AppendBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
         uint32_t newest = static_cast<uint32_t>(end.Play.Sums.size()) - 1;
         const MatchRecord& record = session.Records[newest % RollbackSteps];
         if (end.Started && !report.Decided && !end.Play.Sums.empty() && record.Step == newest &&
-            record.LastRound.Match != MatchGoesOn) {
+            record.Match.LastRound.Match != MatchGoesOn) {
             report.Decided = true;
             report.Decision = session;
             SendFrame(toTest, TagDecided, nullptr, 0);

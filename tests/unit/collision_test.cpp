@@ -9,39 +9,38 @@ class Collision : public GameTest {
 protected:
     // Both vehicles placed; the Computer stands at c, the Player at p, with distinct velocities.
     void Place(float cx, float cz, float px, float pz) {
-        Game.Computer.X = cx;
-        Game.Computer.Z = cz;
-        Game.Player.X = px;
-        Game.Player.Z = pz;
-        Game.Player.Velocity.X = 0.3f;
-        Game.Player.Velocity.Z = -0.1f;
-        Game.Computer.Velocity.X = -0.2f;
-        Game.Computer.Velocity.Z = 0.05f;
+        Game.Match.Vehicles[RedSide].X = cx;
+        Game.Match.Vehicles[RedSide].Z = cz;
+        Game.Match.Vehicles[BlueSide].X = px;
+        Game.Match.Vehicles[BlueSide].Z = pz;
+        Game.Match.Vehicles[BlueSide].Velocity.X = 0.3f;
+        Game.Match.Vehicles[BlueSide].Velocity.Z = -0.1f;
+        Game.Match.Vehicles[RedSide].Velocity.X = -0.2f;
+        Game.Match.Vehicles[RedSide].Velocity.Z = 0.05f;
     }
-    bool Bounced() const {
-        return !NullPlatform.SoundLog.empty() && NullPlatform.SoundLog.back() == "PlayEffect Bounce.wav";
-    }
+    bool bounced = false;
+    bool Bounced() const { return bounced; }
 };
 
 TEST_F(Collision, TouchingAtExactly175BouncesAndTheGapIsKept) {
     Place(10, 5, 11.75f, 5);  // along +X, 1.75 apart
-    CollideVehicles();
+    bounced = BounceVehicles(Game.Match);
     EXPECT_TRUE(Bounced());
-    EXPECT_FLOAT_EQ(Game.Player.X, 11.75f);
-    EXPECT_FLOAT_EQ(Game.Player.Z, 5);
-    EXPECT_EQ(Game.Player.Velocity.X, -0.2f);
-    EXPECT_EQ(Game.Player.Velocity.Z, 0.05f);
-    EXPECT_EQ(Game.Computer.Velocity.X, 0.3f);
-    EXPECT_EQ(Game.Computer.Velocity.Z, -0.1f);
-    EXPECT_EQ(Game.Computer.X, 10);  // the computer is never moved
+    EXPECT_FLOAT_EQ(Game.Match.Vehicles[BlueSide].X, 11.75f);
+    EXPECT_FLOAT_EQ(Game.Match.Vehicles[BlueSide].Z, 5);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Velocity.X, -0.2f);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Velocity.Z, 0.05f);
+    EXPECT_EQ(Game.Match.Vehicles[RedSide].Velocity.X, 0.3f);
+    EXPECT_EQ(Game.Match.Vehicles[RedSide].Velocity.Z, -0.1f);
+    EXPECT_EQ(Game.Match.Vehicles[RedSide].X, 10);  // the computer is never moved
 }
 
 TEST_F(Collision, At176NothingHappens) {
     Place(0, 0, 1.76f, 0);
-    CollideVehicles();
+    bounced = BounceVehicles(Game.Match);
     EXPECT_FALSE(Bounced());
-    EXPECT_EQ(Game.Player.X, 1.76f);
-    EXPECT_EQ(Game.Player.Velocity.X, 0.3f);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, 1.76f);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Velocity.X, 0.3f);
 }
 
 TEST_F(Collision, PushOutDirectionAndLength) {
@@ -62,12 +61,12 @@ TEST_F(Collision, PushOutDirectionAndLength) {
     for (const Case& c : cases) {
         ResetEverything();
         Place(4, -3, 4 + c.Px, -3 + c.Pz);
-        CollideVehicles();
+        bounced = BounceVehicles(Game.Match);
         EXPECT_TRUE(Bounced());
-        EXPECT_NEAR(Game.Player.X - 4, c.Ox, 0.0015) << c.Px << "," << c.Pz;
-        EXPECT_NEAR(Game.Player.Z + 3, c.Oz, 0.0015) << c.Px << "," << c.Pz;
+        EXPECT_NEAR(Game.Match.Vehicles[BlueSide].X - 4, c.Ox, 0.0015) << c.Px << "," << c.Pz;
+        EXPECT_NEAR(Game.Match.Vehicles[BlueSide].Z + 3, c.Oz, 0.0015) << c.Px << "," << c.Pz;
         // The push-out stops at the first step of 0.001 that reaches the contact length.
-        float gap = std::hypot(Game.Player.X - 4, Game.Player.Z + 3);
+        float gap = std::hypot(Game.Match.Vehicles[BlueSide].X - 4, Game.Match.Vehicles[BlueSide].Z + 3);
         EXPECT_GE(gap, 1.75f - 1e-4f);
         EXPECT_LT(gap, 1.751f + 1e-4f);
     }
@@ -105,16 +104,16 @@ TEST_F(Collision, BarrierTestAtTheEdgeOfTheArena) {
 TEST_F(Collision, TheBarrierTestSeesThePlayerWhereTheBouncePutIt) {
     StartGame();
     Game.GameState = Playing;
-    Game.IntroClock = 301;
+    Game.Match.IntroClock = 301;
     // Both inside before the step; the push-out carries the Player past 49.25.
     Place(48.2f, 0.001f, 48.7f, 0.501f);
     ASSERT_FALSE(VehicleOutside(48.7f, 0.501f, 48.2f, 0.001f, 1.5f, 100));
-    Game.Player.Velocity = {};
-    Game.Computer.Velocity = {};
+    Game.Match.Vehicles[BlueSide].Velocity = {};
+    Game.Match.Vehicles[RedSide].Velocity = {};
     Frame(31);
     EXPECT_EQ(Game.GameState, LeavingPlay);
-    EXPECT_EQ(Game.ComputerPoints, 1);
-    EXPECT_EQ(Game.PlayerPoints, 0);
+    EXPECT_EQ(Game.Match.Points[RedSide], 1);
+    EXPECT_EQ(Game.Match.Points[BlueSide], 0);
 }
 
 TEST_F(Collision, DemoPlaybackBouncesTooAndAVehicleOutsideEndsTheDemo) {

@@ -57,7 +57,7 @@ TEST_F(Demo, NRecordsWithTheMarkerPlayAllNAndEndRightAfterTheLast) {
         EXPECT_EQ(Game.GameState, LeavingDemo);
         EXPECT_EQ(Game.NextState, MainMenu);
         // The last record is in the vehicles; the marker was never read as a number.
-        EXPECT_NEAR(Game.Computer.X, -10.0f - (n - 1), 1e-4);
+        EXPECT_NEAR(Game.Match.Vehicles[RedSide].X, -10.0f - (n - 1), 1e-4);
         EXPECT_EQ(Game.DemoList.size(), 6u * n + 1);
         EXPECT_EQ(FramesWhile(LeavingDemo), 99);
         EXPECT_EQ(Game.GameState, MainMenu);
@@ -67,7 +67,7 @@ TEST_F(Demo, NRecordsWithTheMarkerPlayAllNAndEndRightAfterTheLast) {
 TEST_F(Demo, WithoutTheMarkerTheLastRecordIsNotPlayed) {
     Game.DemoList = Records(5);
     EXPECT_EQ(Play(), 4);
-    EXPECT_NEAR(Game.Computer.X, -13.0f, 1e-4);
+    EXPECT_NEAR(Game.Match.Vehicles[RedSide].X, -13.0f, 1e-4);
     EXPECT_EQ(Game.GameState, LeavingDemo);
 }
 
@@ -76,14 +76,14 @@ TEST_F(Demo, RecordsAreReadInTheirOrderIntoBothVehicles) {
     StartGame();
     Game.GameState = DemoPlayback;
     Frame(31);
-    EXPECT_EQ(Game.Computer.Heading, 12.5f);
-    EXPECT_EQ(Game.Player.Heading, -720.0f);
+    EXPECT_EQ(Game.Match.Vehicles[RedSide].Heading, 12.5f);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, -720.0f);
     EXPECT_EQ(Game.DemoLine, 6);
     // Positions as read, give or take the tiny drift of the unsteered motion after them.
-    EXPECT_NEAR(Game.Computer.X, -3, 1e-4);
-    EXPECT_NEAR(Game.Computer.Z, 4, 1e-4);
-    EXPECT_NEAR(Game.Player.X, 5, 1e-4);
-    EXPECT_NEAR(Game.Player.Z, -6, 1e-4);
+    EXPECT_NEAR(Game.Match.Vehicles[RedSide].X, -3, 1e-4);
+    EXPECT_NEAR(Game.Match.Vehicles[RedSide].Z, 4, 1e-4);
+    EXPECT_NEAR(Game.Match.Vehicles[BlueSide].X, 5, 1e-4);
+    EXPECT_NEAR(Game.Match.Vehicles[BlueSide].Z, -6, 1e-4);
 }
 
 TEST_F(Demo, ALineThatIsNotANumberEndsTheDemoCleanly) {
@@ -99,7 +99,7 @@ TEST_F(Demo, ALineThatIsNotANumberEndsTheDemoCleanly) {
         EXPECT_EQ(Game.NextState, MainMenu);
         EXPECT_TRUE(Game.DemoList.empty());
         // The vehicles keep the last good record.
-        EXPECT_EQ(Game.Computer.Heading, 0.0f);
+        EXPECT_EQ(Game.Match.Vehicles[RedSide].Heading, 0.0f);
         EXPECT_NE(said.find("not a number"), std::string::npos);
         EXPECT_EQ(FramesWhile(LeavingDemo), 99);
         EXPECT_EQ(Game.GameState, MainMenu);
@@ -234,26 +234,28 @@ TEST_F(Demo, ADemoOfTheLargestSizePlaysToItsLastRecord) {
     Game.GameState = DemoPlayback;
     Game.DemoLine = 0;
     int played = 0;
+    StepCommand commands[MatchSides];
     while (Game.GameState == DemoPlayback && played <= records) {
-        ReadDemoRecord();
+        ReadDemoRecord(commands);
         ++played;
     }
+    TakeStepCommands(Game.Match, commands);
     EXPECT_EQ(played, records);
     EXPECT_EQ(Game.GameState, LeavingDemo);
-    EXPECT_EQ(Game.Computer.Heading, float(records - 1));
-    EXPECT_EQ(Game.Player.Z, -3.0f);
+    EXPECT_EQ(Game.Match.Vehicles[RedSide].Heading, float(records - 1));
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Z, -3.0f);
 }
 
 TEST_F(Demo, TheRecorderWritesSixSignificantDigitsWithCrLfAndTheMarkerLast) {
     ScratchFolder folder;
     ASSERT_TRUE(OpenDemoWriter("New.Demo"));
-    Game.Computer.Heading = -180;
-    Game.Player.Heading = 20;
-    Game.Computer.X = 0.5f;
-    Game.Computer.Z = 2e-05f;
-    Game.Player.X = 3.14159265f;
-    Game.Player.Z = -1234567.0f;
-    WriteDemoRecord();
+    Game.Match.Vehicles[RedSide].Heading = -180;
+    Game.Match.Vehicles[BlueSide].Heading = 20;
+    Game.Match.Vehicles[RedSide].X = 0.5f;
+    Game.Match.Vehicles[RedSide].Z = 2e-05f;
+    Game.Match.Vehicles[BlueSide].X = 3.14159265f;
+    Game.Match.Vehicles[BlueSide].Z = -1234567.0f;
+    WriteDemoRecord(Game.Match);
     // Readable at once: each line is flushed.
     EXPECT_EQ(ReadText("New.Demo"), "-180\r\n20\r\n0.5\r\n2e-05\r\n3.14159\r\n-1.23457e+06\r\n");
     WriteDemoEndMarker();
@@ -283,7 +285,7 @@ TEST_F(Demo, RecordingWritesEachStepOfPlayAndTheMarkerAtTheRoundsEnd) {
     StartGame();  // the start-up loading opens the recorder
     ASSERT_TRUE(std::filesystem::exists("New.Demo"));
     Game.GameState = Playing;
-    Game.IntroClock = 301;
+    Game.Match.IntroClock = 301;
     Frame(31);
     Frame(31);
     KeyDown(VK_ESCAPE);
@@ -295,7 +297,7 @@ TEST_F(Demo, RecordingWritesEachStepOfPlayAndTheMarkerAtTheRoundsEnd) {
     EXPECT_EQ(text.find("END OF DEMO"), std::string::npos);
 
     Game.GameState = Playing;
-    Game.Computer.X = -49.5f;
+    Game.Match.Vehicles[RedSide].X = -49.5f;
     Frame(31);
     CloseDemoWriter();
     text = ReadText("New.Demo");
@@ -312,7 +314,7 @@ TEST_F(Demo, ARecordedRoundPlaysBackToTheStepThatEndedIt) {
     ASSERT_TRUE(OpenDemoWriter("New.Demo"));
     Game.RecordDemo = true;
     Game.GameState = Playing;
-    Game.IntroClock = 301;
+    Game.Match.IntroClock = 301;
     // The player drives straight at the barrier, turning a little on the way.
     Input.LeftButtonDown = true;
     int steps = 0;
@@ -332,7 +334,7 @@ TEST_F(Demo, ARecordedRoundPlaysBackToTheStepThatEndedIt) {
     EXPECT_EQ(lines % 6, 1u);
     EXPECT_EQ(Play(), static_cast<int>(lines / 6));
     EXPECT_EQ(Game.GameState, LeavingDemo);
-    EXPECT_GT(std::hypot(Game.Player.X, Game.Player.Z), 49.25f);
+    EXPECT_GT(std::hypot(Game.Match.Vehicles[BlueSide].X, Game.Match.Vehicles[BlueSide].Z), 49.25f);
 }
 
 // The shipped demos are real rounds: each plays back to its last record, where a vehicle is outside,
@@ -357,7 +359,7 @@ TEST_F(Demo, TheGeneratedDemosPlayBackToTheirEndAtTheBarrier) {
         EXPECT_GT(lines / 6, 500u);  // at least ten seconds of play
         EXPECT_EQ(Play(), static_cast<int>(lines / 6));
         EXPECT_TRUE(EitherVehicleOutside());
-        bool playerOut = VehicleOutside(Game.Player.X, Game.Player.Z, 0, 0, BarrierDiameter, 100);
+        bool playerOut = VehicleOutside(Game.Match.Vehicles[BlueSide].X, Game.Match.Vehicles[BlueSide].Z, 0, 0, BarrierDiameter, 100);
         EXPECT_EQ(playerOut, playerKnockedOut[n]);
     }
     // No stray file of the recorder in the working directory.

@@ -86,7 +86,7 @@ protected:
         Game.MenuItem = 0;
         ChoosePlay();
         if (skipCountdown) {
-            while (Game.IntroClock < 301) Frame();
+            while (Game.Match.IntroClock < 301) Frame();
         }
     }
 };

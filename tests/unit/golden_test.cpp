@@ -41,28 +41,30 @@ struct Sum {
 // points, rounds, won matches, the clock, the ripples, the last round and the screen.
 uint64_t StepDigest() {
     Sum sum;
-    sum.Vehicle(Game.Player);
-    sum.Vehicle(Game.Computer);
-    sum.Int(Game.OpponentThrust);
-    sum.Int(Game.OpponentBrake);
-    sum.Int(Opponent.Mode);
-    sum.Int(Opponent.Restart);
-    sum.Float(Opponent.Target.X);
-    sum.Float(Opponent.Target.Z);
-    sum.Float(Opponent.Target.Magnitude);
-    for (int value : {Game.PlayerPoints, Game.ComputerPoints, Game.RoundNumber, Game.PlayerMatches,
-                      Game.ComputerMatches, Game.GameState})
+    sum.Vehicle(Game.Match.Vehicles[BlueSide]);
+    sum.Vehicle(Game.Match.Vehicles[RedSide]);
+    const Match& match = Game.Match;
+    // The red side's switches as its last step drove it: the computer's, or player 2's.
+    sum.Int(match.Thrust[RedSide]);
+    sum.Int(match.Brake[RedSide]);
+    sum.Int(match.Opponent.Mode);
+    sum.Int(match.Opponent.Restart);
+    sum.Float(match.Opponent.Target.X);
+    sum.Float(match.Opponent.Target.Z);
+    sum.Float(match.Opponent.Target.Magnitude);
+    for (int value : {Game.Match.Points[BlueSide], Game.Match.Points[RedSide], Game.Match.RoundNumber, Game.Match.MatchesWon[BlueSide],
+                      Game.Match.MatchesWon[RedSide], Game.GameState})
         sum.Int(value);
-    sum.Float(Game.IntroClock);
-    for (int radius : Game.RippleRadius) sum.Int(radius);
-    const RoundOutcome& round = Game.LastRound;
-    for (int value : {round.RoundNumber, static_cast<int>(round.PlayerScored), static_cast<int>(round.ComputerScored),
-                      round.PlayerPoints, round.ComputerPoints, static_cast<int>(round.Match)})
+    sum.Float(Game.Match.IntroClock);
+    for (int radius : Game.Match.RippleRadius) sum.Int(radius);
+    const RoundOutcome& round = Game.Match.LastRound;
+    for (int value : {round.RoundNumber, static_cast<int>(round.Scored[BlueSide]), static_cast<int>(round.Scored[RedSide]),
+                      round.Points[BlueSide], round.Points[RedSide], static_cast<int>(round.Match)})
         sum.Int(value);
     return sum.Value;
 }
 
-bool MatchDecided() { return Game.PlayerMatches + Game.ComputerMatches > 0; }
+bool MatchDecided() { return Game.Match.MatchesWon[BlueSide] + Game.Match.MatchesWon[RedSide] > 0; }
 
 float WrapDegrees(float angle) {
     while (angle > 180) angle -= 360;
@@ -129,8 +131,8 @@ protected:
 // pixels, with a remainder carried below a degree), thrusts while roughly facing it, brakes facing
 // away fast.
 void MouseHands(int frame) {
-    const Vehicle& player = Game.Player;
-    float error = WrapDegrees(BearingTo(player, Game.Computer) - player.Heading);
+    const Vehicle player = ShownVehicle(BlueSide);  // as the player sees it
+    float error = WrapDegrees(BearingTo(player, Game.Match.Vehicles[RedSide]) - player.Heading);
     int pixels = std::clamp(static_cast<int>(std::lround(error * 10)), -60, 60);
     if (frame % 7 == 3) pixels += 7;  // a little travel below a degree now and then
     float speed = std::hypot(player.Velocity.X, player.Velocity.Z);
@@ -146,7 +148,7 @@ TEST_F(Golden, OnePlayerMouseMatchWithEscapeAndResume) {
     for (int frame = 0; frame < 60000 && !MatchDecided(); ++frame) {
         const int32_t clockStep = frame % 2 ? 15 : 16;
         if (Game.GameState == Playing) MouseHands(frame);
-        if (!resumed && Game.GameState == Playing && Game.IntroClock == 301 && frame % 97 == 0 && frame > 900) {
+        if (!resumed && Game.GameState == Playing && Game.Match.IntroClock == 301 && frame % 97 == 0 && frame > 900) {
             // A turn in a frame of its own, then Escape before the next step: the turn must keep.
             NullPlatform.CursorTravelX = 50;
             Frame(1);
@@ -184,8 +186,8 @@ TEST_F(Golden, OnePlayerKeysThrustAndBrake) {
     for (int frame = 0; frame < 30000 && !MatchDecided(); ++frame) {
         const int32_t clockStep = frame % 3 ? 16 : 15;
         if (Game.GameState == Playing) {
-            const Vehicle& player = Game.Player;
-            float error = WrapDegrees(BearingTo(player, Game.Computer) - player.Heading);
+            const Vehicle player = ShownVehicle(BlueSide);  // as the player sees it
+            float error = WrapDegrees(BearingTo(player, Game.Match.Vehicles[RedSide]) - player.Heading);
             bool wantLeft = error < -3, wantRight = error > 3;
             if (frame % 11 == 0) wantLeft = wantRight = true;  // both held cancel
             if (wantLeft != left) wantLeft ? KeyDown(VK_LEFT) : KeyUp(VK_LEFT);
@@ -265,11 +267,21 @@ TEST_F(Golden, EveryAttractDemo) {
 }
 
 // Two players: player 1 with the mouse, player 2 with W, A, S and D, each driving at the other.
-TEST_F(Golden, TwoPlayersMatch) {
+// Played by the fair rules between two humans, and by the design's one-player rules, which give the
+// log of two players from before the fair rules.
+class GoldenTwoPlayers : public Golden, public ::testing::WithParamInterface<MatchRules> {};
+
+TEST_P(GoldenTwoPlayers, Match) {
+    const MatchRules rules = GetParam();
     ReachFullMainMenu();
     Game.MenuItem = TwoPlayersRow;
     ChoosePlay();
-    Begin("two players, mouse against keys");
+    ASSERT_EQ(Game.Match.Rules, FairRules);
+    if (rules == DesignRules) {
+        Game.Match.Rules = DesignRules;
+        Game.Match.Vehicles[RedSide].Heading = 180;  // as the design's round reset puts it
+    }
+    Begin(rules == FairRules ? "two players, mouse against keys, fair rules" : "two players, mouse against keys");
     bool held[256] = {};
     auto hold = [&](int key, bool down) {
         if (held[key] == down) return;
@@ -280,8 +292,8 @@ TEST_F(Golden, TwoPlayersMatch) {
         const int32_t clockStep = frame % 2 ? 15 : 16;
         if (Game.GameState == Playing) {
             MouseHands(frame);
-            const Vehicle& red = Game.Computer;
-            float error = WrapDegrees(BearingTo(red, Game.Player) - red.Heading);
+            const Vehicle red = ShownVehicle(RedSide);
+            float error = WrapDegrees(BearingTo(red, Game.Match.Vehicles[BlueSide]) - red.Heading);
             hold('A', error < -4);
             hold('D', error > 4);
             hold('W', std::fabs(error) < 30 && (frame / 60) % 4 != 3);
@@ -295,7 +307,12 @@ TEST_F(Golden, TwoPlayersMatch) {
         }
     }
     Note(MatchDecided() ? "decided" : "undecided");
-    Compare("two_players.log");
+    Compare(rules == FairRules ? "two_players_fair.log" : "two_players.log");
 }
+
+INSTANTIATE_TEST_SUITE_P(Rules, GoldenTwoPlayers, ::testing::Values(DesignRules, FairRules),
+                         [](const ::testing::TestParamInfo<MatchRules>& info) {
+                             return std::string(info.param == FairRules ? "Fair" : "Design");
+                         });
 
 }  // namespace

@@ -12,10 +12,10 @@ using HudRules = GameTest;
 
 // One round that ends at the barrier: 'C' the Computer leaves, 'P' the Player leaves, 'B' both.
 void PlayRound(char leaver) {
-    ResetRound();
+    ResetPlayRound();
     Game.GameState = Playing;
-    if (leaver == 'C' || leaver == 'B') Game.Computer.X = -49.5f;
-    if (leaver == 'P' || leaver == 'B') Game.Player.X = 49.5f;
+    if (leaver == 'C' || leaver == 'B') Game.Match.Vehicles[RedSide].X = -49.5f;
+    if (leaver == 'P' || leaver == 'B') Game.Match.Vehicles[BlueSide].X = 49.5f;
     EndRound();
 }
 
@@ -49,21 +49,21 @@ TEST_F(HudRules, RoundScreenNamesTheWinnerOfEachRoundAndOfTheMatch) {
     };
     for (const Case& c : cases) {
         ResetEverything();
-        EXPECT_EQ(RoundResultLines(Game.LastRound).Round, "") << "no round has ended yet";
+        EXPECT_EQ(RoundResultLines(Game.Match.LastRound).Round, "") << "no round has ended yet";
         for (size_t i = 0; i < c.Lines.size(); ++i) {
             SCOPED_TRACE(std::string(c.Rounds) + " after round " + std::to_string(i + 1));
             PlayRound(c.Rounds[i]);
             // The round screen is shown after the fade and while it is reset in every frame.
             Game.GameState = RoundScreen;
-            ResetRound();
-            const ResultLines lines = RoundResultLines(Game.LastRound);
+            ResetPlayRound();
+            const ResultLines lines = RoundResultLines(Game.Match.LastRound);
             EXPECT_EQ(lines.Round, c.Lines[i].first);
             EXPECT_EQ(lines.Match, c.Lines[i].second);
-            EXPECT_EQ(Game.LastRound.RoundNumber, static_cast<int>(i + 1));
+            EXPECT_EQ(Game.Match.LastRound.RoundNumber, static_cast<int>(i + 1));
         }
         // A decided match has set the record's counts back to 0; the lines still tell it.
-        EXPECT_EQ(Game.RoundNumber, 0);
-        EXPECT_EQ(Game.PlayerPoints + Game.ComputerPoints, 0);
+        EXPECT_EQ(Game.Match.RoundNumber, 0);
+        EXPECT_EQ(Game.Match.Points[BlueSide] + Game.Match.Points[RedSide], 0);
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(HudRules, CornerTextsTellTheRoundInPlayAndTheEndedOneWhileFadingOut) {
 
     // The deciding round: the record is back at 0 0, the fade-out still shows how it ended.
     PlayRound('C');
-    ASSERT_EQ(Game.RoundNumber, 0);
+    ASSERT_EQ(Game.Match.RoundNumber, 0);
     fading = HudScoreTexts(Game);
     EXPECT_EQ(fading.Round, "ROUND 2");
     EXPECT_EQ(fading.Points, "Player 2  Computer 0");
@@ -90,8 +90,8 @@ TEST_F(HudRules, CornerTextsTellTheRoundInPlayAndTheEndedOneWhileFadingOut) {
     EXPECT_EQ(HudScoreTexts(Game).Points, "Player 0  Computer 0");
 
     // Escape fades out to the menu: the round in progress, as it stands.
-    Game.PlayerPoints = 1;
-    Game.RoundNumber = 1;
+    Game.Match.Points[BlueSide] = 1;
+    Game.Match.RoundNumber = 1;
     Game.GameState = LeavingPlay;
     Game.NextState = MainMenu;
     EXPECT_EQ(HudScoreTexts(Game).Round, "ROUND 2");
@@ -357,16 +357,16 @@ TEST_F(HudRules, StepsASecondAreTheLoopsOwn) {
             NullPlatform.RefreshRate = refreshRate;
             Settings.StepInterval = interval;
             Game.GameState = Playing;
-            Game.IntroClock = 301;
+            Game.Match.IntroClock = 301;
             Game.FadeLevel = 100;
             Game.FadeFactor = 1;
             int steps = 0, passes = 0;
-            int ripple = Game.RippleRadius[0];
+            int ripple = Game.Match.RippleRadius[0];
             const int64_t start = NullPlatform.Now;
             while (NullPlatform.Now - start < 4000000 && passes++ < 100000) {
                 LoopPass();
-                steps += (Game.RippleRadius[0] - ripple + 255) % 255;
-                ripple = Game.RippleRadius[0];
+                steps += (Game.Match.RippleRadius[0] - ripple + 255) % 255;
+                ripple = Game.Match.RippleRadius[0];
             }
             ASSERT_EQ(Game.GameState, Playing);
             const double measured = steps / ((NullPlatform.Now - start) * 1e-6);

@@ -20,9 +20,9 @@ TEST_F(Impacts, VehiclesTouchingBumpOnlyInPlay) {
     for (const Case& c : cases) {
         ResetEverything();
         Game.GameState = c.State;
-        Game.Computer.X = 10;
-        Game.Player.X = 11;  // closer than 1.75: touching
-        CollideVehicles();
+        Game.Match.Vehicles[RedSide].X = 10;
+        Game.Match.Vehicles[BlueSide].X = 11;  // closer than 1.75: touching
+        RunGameStep();
         EXPECT_EQ(NullPlatform.Impacts, c.Felt) << "state " << c.State;
     }
 }
@@ -41,8 +41,8 @@ TEST_F(Impacts, OnlyThePlayerAtTheBarrierIsFelt) {
     for (const Case& c : cases) {
         ResetEverything();
         Game.GameState = Playing;
-        Game.Player.X = c.PlayerX;
-        Game.Computer.X = c.ComputerX;
+        Game.Match.Vehicles[BlueSide].X = c.PlayerX;
+        Game.Match.Vehicles[RedSide].X = c.ComputerX;
         EndRound();
         EXPECT_EQ(NullPlatform.Impacts, c.Felt) << c.Name;
     }
@@ -52,15 +52,15 @@ TEST_F(Impacts, OnlyThePlayerAtTheBarrierIsFelt) {
 TEST_F(Impacts, TheGameStepSignalsABumpAndTheBarrier) {
     EnterPlay(true);
     NullPlatform.Impacts.clear();
-    Game.Computer.X = 0;
-    Game.Computer.Z = 0;
-    Game.Player.X = 1;
-    Game.Player.Z = 1;
+    Game.Match.Vehicles[RedSide].X = 0;
+    Game.Match.Vehicles[RedSide].Z = 0;
+    Game.Match.Vehicles[BlueSide].X = 1;
+    Game.Match.Vehicles[BlueSide].Z = 1;
     Frame(32);
     ASSERT_FALSE(NullPlatform.Impacts.empty());
     EXPECT_EQ(NullPlatform.Impacts.front(), VehicleBump);
     NullPlatform.Impacts.clear();
-    Game.Player.X = 49.9f;
+    Game.Match.Vehicles[BlueSide].X = 49.9f;
     Frame(32);
     EXPECT_EQ(NullPlatform.Impacts, std::vector<ImpactKind>{BarrierTouch});
     EXPECT_EQ(Game.GameState, LeavingPlay);

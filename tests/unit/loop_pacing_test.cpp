@@ -139,7 +139,7 @@ TEST_F(LoopPacing, FramesThatPresentNeverWait) {
     ASSERT_EQ(Game.GameState, Playing);
     const int waits = NullPlatform.FrameWaits, presents = NullPlatform.Presents;
     const int64_t start = NullPlatform.Now;
-    PassesWhile([] { return Game.IntroClock < 301; });
+    PassesWhile([] { return Game.Match.IntroClock < 301; });
     EXPECT_EQ(NullPlatform.FrameWaits, waits);
     EXPECT_LE(NullPlatform.Presents - presents, 301);
     EXPECT_LE(NullPlatform.Now - start, 301 * FramePeriod);

@@ -17,8 +17,8 @@ float WrapDegrees(float angle) {
 // The scripted player's hands for one frame: it turns the mouse towards the computer (at most 6
 // degrees a frame), holds the left button while roughly facing it and brakes when facing away fast.
 void DriveAtTheComputer() {
-    const Vehicle& player = Game.Player;
-    float dx = Game.Computer.X - player.X, dz = Game.Computer.Z - player.Z;
+    const Vehicle player = ShownVehicle(BlueSide);  // as the player sees it
+    float dx = Game.Match.Vehicles[RedSide].X - player.X, dz = Game.Match.Vehicles[RedSide].Z - player.Z;
     float wanted = static_cast<float>(std::atan2(dz, dx) * 180 / Pi);
     float error = WrapDegrees(wanted - player.Heading);
     int turn = std::clamp(static_cast<int>(std::lround(error)), -6, 6);
@@ -33,11 +33,11 @@ struct RoundScreenView {
     int RoundNumber, PlayerPoints, ComputerPoints, PlayerMatches, ComputerMatches;
 };
 
-using Match = GameTest;
+using MatchTest = GameTest;
 
-TEST_F(Match, AScriptedPlayerAgainstTheOpponentPlaysAMatchToItsEnd) {
+TEST_F(MatchTest, AScriptedPlayerAgainstTheOpponentPlaysAMatchToItsEnd) {
     EnterPlay(false);
-    ASSERT_EQ(Game.IntroClock, 1);
+    ASSERT_EQ(Game.Match.IntroClock, 1);
 
     std::vector<RoundScreenView> screens;
     int frames = 0;
@@ -55,15 +55,15 @@ TEST_F(Match, AScriptedPlayerAgainstTheOpponentPlaysAMatchToItsEnd) {
         EXPECT_EQ(Game.MenuBrightness, 15);
         for (int i = 0; i < 20; ++i) Frame(clockStep);
         EXPECT_EQ(Game.MenuBrightness, 255);
-        EXPECT_EQ(Game.Player.X, 20.0f);
-        EXPECT_EQ(Game.Computer.X, -20.0f);
-        screens.push_back({Game.RoundNumber, Game.PlayerPoints, Game.ComputerPoints, Game.PlayerMatches,
-                           Game.ComputerMatches});
-        decided = Game.PlayerMatches + Game.ComputerMatches > 0;
+        EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, 20.0f);
+        EXPECT_EQ(Game.Match.Vehicles[RedSide].X, -20.0f);
+        screens.push_back({Game.Match.RoundNumber, Game.Match.Points[BlueSide], Game.Match.Points[RedSide], Game.Match.MatchesWon[BlueSide],
+                           Game.Match.MatchesWon[RedSide]});
+        decided = Game.Match.MatchesWon[BlueSide] + Game.Match.MatchesWon[RedSide] > 0;
         Press(VK_SPACE);
         ASSERT_EQ(Game.GameState, Playing);
     }
-    ASSERT_EQ(Game.PlayerMatches + Game.ComputerMatches, 1) << "no match decided in " << frames << " frames";
+    ASSERT_EQ(Game.Match.MatchesWon[BlueSide] + Game.Match.MatchesWon[RedSide], 1) << "no match decided in " << frames << " frames";
     std::string shown;
     for (const RoundScreenView& s : screens) {
         shown += "ROUND " + std::to_string(s.RoundNumber) + ", Player " + std::to_string(s.PlayerMatches) + " " +
@@ -97,7 +97,7 @@ TEST_F(Match, AScriptedPlayerAgainstTheOpponentPlaysAMatchToItsEnd) {
     }
     EXPECT_EQ(Game.GameState, Playing);
     EXPECT_TRUE(Game.HasPlayed);
-    EXPECT_EQ(Game.IntroClock, 301);
+    EXPECT_EQ(Game.Match.IntroClock, 301);
 }
 
 }  // namespace

@@ -190,25 +190,25 @@ TEST_F(Menus, LeftAndRightAreNotUsedOnTheMainMenuAndEscapeDoesNothingOnEitherPag
 
 TEST_F(Menus, PlayFirstStartsTheMatchWithCountdownAndLaterResumes) {
     ShowPage(MainMenu, 0);
-    Game.IntroClock = 301;  // left at 301 by a demo
-    Game.Player.X = 7;
+    Game.Match.IntroClock = 301;  // left at 301 by a demo
+    Game.Match.Vehicles[BlueSide].X = 7;
     PressInMenu(VK_RETURN);
     EXPECT_EQ(Game.GameState, MenuFadeOut);
     EXPECT_EQ(Game.NextState, EnteringPlay);
-    EXPECT_TRUE(Game.MatchStarted);
-    EXPECT_EQ(Game.IntroClock, 0);
-    EXPECT_EQ(Game.Player.X, 20.0f);
+    EXPECT_TRUE(Game.Match.Started);
+    EXPECT_EQ(Game.Match.IntroClock, 0);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, 20.0f);
     EXPECT_EQ(NullPlatform.SoundLog, std::vector<std::string>{"RestartEffectPath"});
 
     // Back at the menu after Escape: no reset and no countdown.
     Game.GameState = MainMenu;
     Game.MenuBrightness = 255;
-    Game.IntroClock = 301;
-    Game.Player.X = 7;
+    Game.Match.IntroClock = 301;
+    Game.Match.Vehicles[BlueSide].X = 7;
     PressInMenu(VK_RETURN);
     EXPECT_EQ(Game.GameState, MenuFadeOut);
-    EXPECT_EQ(Game.IntroClock, 301);
-    EXPECT_EQ(Game.Player.X, 7.0f);
+    EXPECT_EQ(Game.Match.IntroClock, 301);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, 7.0f);
 }
 
 TEST_F(Menus, OptionsOpensOnItsSecondLineAndEnterHeldActsInEveryFrame) {
@@ -384,13 +384,13 @@ TEST_F(AttractMode, TenIdleSecondsAtFullBrightnessStartADemo) {
     int32_t start = NullPlatform.Clock;
     while (NullPlatform.Clock - start < 9990) Frame(10);
     EXPECT_EQ(Game.GameState, MainMenu);
-    Game.Player.X = 3;
+    Game.Match.Vehicles[BlueSide].X = 3;
     Frame(10);
     ASSERT_EQ(Game.GameState, MenuFadeOut);
     EXPECT_EQ(Game.NextState, EnteringDemo);
     EXPECT_EQ(Game.DemoLine, 0);
     EXPECT_EQ(Game.DemoList.size(), 12u * 6 + 1);
-    EXPECT_EQ(Game.Player.X, 20.0f);  // the round was reset for the demo
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, 20.0f);  // the round was reset for the demo
     FramesWhile(MenuFadeOut);
     EXPECT_EQ(FramesWhile(EnteringDemo), 100);
     EXPECT_EQ(Game.GameState, DemoPlayback);

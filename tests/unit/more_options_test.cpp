@@ -301,7 +301,7 @@ TEST_F(MoreOptionsPage, LeavingTheWindowInPlayWaitsOnTheMainMenu) {
         Settings.PauseOnLeave = c.Pause;
         EnterPlay(!c.Countdown);
         for (int i = 0; i < 20; ++i) Frame();
-        const float heading = Game.Player.Heading;
+        const float heading = Game.Match.Vehicles[BlueSide].Heading;
         Send(WM_ACTIVATE, c.Activate);
         if (c.BackBeforeTheFrame) Send(WM_ACTIVATE, 1);
         Frame();
@@ -315,11 +315,11 @@ TEST_F(MoreOptionsPage, LeavingTheWindowInPlayWaitsOnTheMainMenu) {
         Send(WM_ACTIVATE, 1);
         while (Game.MenuBrightness < 255) Frame();
         Game.MenuItem = 0;
-        const float clock = Game.IntroClock;
+        const float clock = Game.Match.IntroClock;
         ChoosePlay();
-        EXPECT_GE(Game.IntroClock, clock);  // resumed, not started again
-        EXPECT_GT(Game.IntroClock, 10);
-        EXPECT_EQ(Game.Player.Heading, heading);
+        EXPECT_GE(Game.Match.IntroClock, clock);  // resumed, not started again
+        EXPECT_GT(Game.Match.IntroClock, 10);
+        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading);
     }
 }
 
@@ -398,7 +398,7 @@ TEST_F(MoreOptionsPage, AKeyBothPlayersHaveIsPlayerOnes) {
     StartGame();
     int other = 0;
     ASSERT_EQ(BindControl(Settings.Controls, ThrustAction, KeyW, other), BindResult::Bound);
-    Game.TwoPlayers = true;
+    SetDrivers(Game.Match, DrivenByPlayer, DrivenByPlayer);
     Game.GameState = Playing;
     KeyDown('W');
     BuildCommands();

@@ -142,11 +142,11 @@ TEST_F(Motion, MouseTravelTurnsByWholeTenthsTruncatedTowardZero) {
         ResetEverything();
         StartGame();
         Game.GameState = Playing;
-        Game.IntroClock = 301;
-        float heading = Game.Player.Heading;
+        Game.Match.IntroClock = 301;
+        float heading = Game.Match.Vehicles[BlueSide].Heading;
         NullPlatform.CursorTravelX = c.Travel;
         UpdateGame();
-        EXPECT_EQ(Game.Player.Heading, heading + c.Turn) << "travel " << c.Travel;
+        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading + c.Turn) << "travel " << c.Travel;
         EXPECT_EQ(NullPlatform.CursorTravelX, 0);  // re-centred after the frame
     }
 }
@@ -164,18 +164,18 @@ TEST_F(Motion, ArrowKeysTurnTwoDegreesPerGameStepAlsoDuringTheCountdown) {
         ResetEverything();
         StartGame();
         Game.GameState = Playing;
-        Game.IntroClock = 12;
+        Game.Match.IntroClock = 12;
         NullPlatform.AsyncKeys[VK_LEFT] = c.AsyncLeft;
         NullPlatform.AsyncKeys[VK_RIGHT] = c.AsyncRight;
         Input.KeyTable[VK_LEFT] = c.TableLeft;
         Input.KeyTable[VK_RIGHT] = c.TableRight;
         Input.LeftButtonDown = true;
-        float heading = Game.Player.Heading;
+        float heading = Game.Match.Vehicles[BlueSide].Heading;
         Frame(31);
         Frame(0);  // no game step in this frame: no second turn
-        EXPECT_EQ(Game.Player.Heading, heading + c.Turn);
+        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading + c.Turn);
         // The turn comes before the motion: that step's thrust already points the new way.
-        EXPECT_EQ(Game.Player.Thrust.Heading, heading + c.Turn);
+        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Thrust.Heading, heading + c.Turn);
         // The keys stay held: play does not consume them.
         EXPECT_EQ(Input.KeyTable[VK_LEFT], c.TableLeft);
     }
@@ -193,8 +193,8 @@ TEST_F(Motion, PlayerButtonsComeFromTheAsyncStateOrTheMessageFlags) {
         NullPlatform.AsyncKeys[VK_RBUTTON] = c.AsyncRight;
         Input.LeftButtonDown = c.FlagLeft;
         Input.RightButtonDown = c.FlagRight;
-        EXPECT_EQ(PlayerThrustButton(), c.AsyncLeft || c.FlagLeft);
-        EXPECT_EQ(PlayerBrakeButton(), c.AsyncRight || c.FlagRight);
+        EXPECT_EQ(ActionHeld(ThrustAction, 0), c.AsyncLeft || c.FlagLeft);
+        EXPECT_EQ(ActionHeld(BrakeAction, 0), c.AsyncRight || c.FlagRight);
     }
 }
 
@@ -203,12 +203,12 @@ TEST_F(Motion, ButtonsDriveThePlayerInPlayButNotInADemo) {
     Game.GameState = Playing;
     Input.LeftButtonDown = true;
     Frame(31);
-    EXPECT_NEAR(Game.Player.Thrust.Magnitude, ThrustStep, 1e-10);
+    EXPECT_NEAR(Game.Match.Vehicles[BlueSide].Thrust.Magnitude, ThrustStep, 1e-10);
 
     Game.GameState = DemoPlayback;
     for (int i = 0; i < 60; ++i) Game.DemoList.push_back(i % 6 == 4 ? "20" : "0");
     Frame(31);
-    EXPECT_NEAR(Game.Player.Thrust.Magnitude, 0, 1e-10);
+    EXPECT_NEAR(Game.Match.Vehicles[BlueSide].Thrust.Magnitude, 0, 1e-10);
 }
 
 TEST_F(Motion, EngineSoundsFollowTheButtonsInTheirOrder) {
@@ -231,22 +231,22 @@ TEST_F(Motion, EngineSoundsFollowTheButtonsInTheirOrder) {
     for (const Case& c : cases) {
         ResetEverything();
         // The player 3 to the right (+X) of the computer, heading -180.
-        Game.Player.X = 3;
-        Game.Player.Z = 0.0f;
-        Game.Player.Heading = -180;
-        Game.OpponentThrust = c.OpponentThrust;
-        Game.OpponentBrake = c.OpponentBrake;
-        Input.LeftButtonDown = c.PlayerThrust;
-        Input.RightButtonDown = c.PlayerBrake;
+        Game.Match.Vehicles[BlueSide].X = 3;
+        Game.Match.Vehicles[BlueSide].Z = 0.0f;
+        Game.Match.Vehicles[BlueSide].Heading = -180;
+        auto sound = [&] {
+            UpdateEngineSounds(Game.Match.Vehicles[BlueSide], Game.Match.Vehicles[RedSide],
+                               {c.PlayerThrust, c.PlayerBrake}, {c.OpponentThrust, c.OpponentBrake}, false);
+        };
         NullPlatform.Clock = 1000;
-        UpdateEngineSounds();
+        sound();
         EXPECT_EQ(NullPlatform.SoundLog, c.Sounds);
         EXPECT_EQ(Game.LastSoundTime, 1000);
         // Not again until the clock has moved on.
-        UpdateEngineSounds();
+        sound();
         EXPECT_EQ(NullPlatform.SoundLog.size(), c.Sounds.size());
         NullPlatform.Clock += 1;
-        UpdateEngineSounds();
+        sound();
         EXPECT_EQ(NullPlatform.SoundLog.size(), 2 * c.Sounds.size());
     }
 }
@@ -262,7 +262,7 @@ TEST_F(Motion, EngineSoundsOnlyInPlayAfterTheCountdown) {
         ResetEverything();
         StartGame();
         Game.GameState = c.State;
-        Game.IntroClock = c.IntroClock;
+        Game.Match.IntroClock = c.IntroClock;
         for (int i = 0; i < 60; ++i) Game.DemoList.push_back(i % 6 == 4 ? "20" : "0");
         NullPlatform.Clock = 5;
         NullPlatform.SoundLog.clear();

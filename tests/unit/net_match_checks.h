@@ -17,11 +17,11 @@ inline void ExpectSameMatch(const SimResult& result, const std::string& name) {
     EXPECT_GT(result.Compared, result.DecidedAt) << name;
     // The same result on both machines, the reference's.
     for (const MatchRecord* side : {&result.Host, &result.Guest}) {
-        EXPECT_EQ(side->LastRound.Match, result.Reference.LastRound.Match) << name;
-        EXPECT_EQ(side->PlayerMatches, result.Reference.PlayerMatches) << name;
-        EXPECT_EQ(side->ComputerMatches, result.Reference.ComputerMatches) << name;
+        EXPECT_EQ(side->Match.LastRound.Match, result.Reference.Match.LastRound.Match) << name;
+        EXPECT_EQ(side->Match.MatchesWon[BlueSide], result.Reference.Match.MatchesWon[BlueSide]) << name;
+        EXPECT_EQ(side->Match.MatchesWon[RedSide], result.Reference.Match.MatchesWon[RedSide]) << name;
     }
-    EXPECT_NE(result.Reference.LastRound.Match, MatchGoesOn) << name;
+    EXPECT_NE(result.Reference.Match.LastRound.Match, MatchGoesOn) << name;
     // Sounds and round ends heard once each, at the same steps on both machines.
     ASSERT_EQ(result.HostEvents.size(), result.ReferenceEvents.size()) << name;
     ASSERT_EQ(result.GuestEvents.size(), result.ReferenceEvents.size()) << name;
@@ -34,10 +34,10 @@ inline void ExpectSameMatch(const SimResult& result, const std::string& name) {
         const RoundOutcome& want = result.ReferenceEvents[i].Round;
         for (const ConfirmedEvent* event : {&result.HostEvents[i], &result.GuestEvents[i]}) {
             EXPECT_EQ(event->Round.RoundNumber, want.RoundNumber) << name;
-            EXPECT_EQ(event->Round.PlayerScored, want.PlayerScored) << name;
-            EXPECT_EQ(event->Round.ComputerScored, want.ComputerScored) << name;
-            EXPECT_EQ(event->Round.PlayerPoints, want.PlayerPoints) << name;
-            EXPECT_EQ(event->Round.ComputerPoints, want.ComputerPoints) << name;
+            EXPECT_EQ(event->Round.Scored[BlueSide], want.Scored[BlueSide]) << name;
+            EXPECT_EQ(event->Round.Scored[RedSide], want.Scored[RedSide]) << name;
+            EXPECT_EQ(event->Round.Points[BlueSide], want.Points[BlueSide]) << name;
+            EXPECT_EQ(event->Round.Points[RedSide], want.Points[RedSide]) << name;
             EXPECT_EQ(event->Round.Match, want.Match) << name;
         }
     }

@@ -389,28 +389,27 @@ TEST_P(NetPageRestore, OneAndTwoPlayerMatchesComeBackUntouchedAfterANetworkMatch
         ToMainMenu();
         // The mode not played last waits in OtherMatch with a round of its own.
         SwitchMatch(!twoPlayers);
-        Game.MatchStarted = true;
-        Game.Player.X = -11.5f;
-        Game.PlayerPoints = 1;
-        Game.RoundNumber = 1;
-        Game.IntroClock = 450;
-        Opponent.Mode = Stopping;
-        Opponent.Target.X = 4.5f;
+        Game.Match.Started = true;
+        Game.Match.Vehicles[BlueSide].X = -11.5f;
+        Game.Match.Points[BlueSide] = 1;
+        Game.Match.RoundNumber = 1;
+        Game.Match.IntroClock = 450;
+        Game.Match.Opponent.Mode = Stopping;
+        Game.Match.Opponent.Target.X = 4.5f;
         SwitchMatch(twoPlayers);
-        Game.MatchStarted = true;
-        Game.Player.X = 7.5f;
-        Game.Computer.Z = -3.25f;
-        Game.PlayerPoints = 2;
-        Game.ComputerPoints = 1;
-        Game.RoundNumber = 3;
-        Game.PlayerMatches = 4;
-        Game.IntroClock = 301;
-        Game.LastRound.RoundNumber = 3;
-        Opponent.Restart = true;
-        Opponent.Target.Z = -2.5f;
+        Game.Match.Started = true;
+        Game.Match.Vehicles[BlueSide].X = 7.5f;
+        Game.Match.Vehicles[RedSide].Z = -3.25f;
+        Game.Match.Points[BlueSide] = 2;
+        Game.Match.Points[RedSide] = 1;
+        Game.Match.RoundNumber = 3;
+        Game.Match.MatchesWon[BlueSide] = 4;
+        Game.Match.IntroClock = 301;
+        Game.Match.LastRound.RoundNumber = 3;
+        Game.Match.Opponent.Restart = true;
+        Game.Match.Opponent.Target.Z = -2.5f;
         Settings.GridSize = 100;
         const GameRecord before = Game;
-        const OpponentRecord opponentBefore = Opponent, waitingBefore = WaitingOpponent;
 
         NetCommandLine command;
         command.Mode = NetCommandHost;
@@ -422,12 +421,12 @@ TEST_P(NetPageRestore, OneAndTwoPlayerMatchesComeBackUntouchedAfterANetworkMatch
         EXPECT_EQ(Settings.GridSize, 80);
         EXPECT_TRUE(MatchNames.Network);
         // The network match is seen whole, never split for two players.
-        EXPECT_FALSE(Game.TwoPlayers);
+        EXPECT_FALSE(SecondPlayerHere());
         for (int i = 0; i < 200; ++i) Frame();
         // The match has its own start: the countdown from 0, no points.
-        EXPECT_EQ(Game.PlayerPoints, 0);
-        EXPECT_GT(Game.IntroClock, 0);
-        EXPECT_LT(Game.IntroClock, 301);
+        EXPECT_EQ(Game.Match.Points[BlueSide], 0);
+        EXPECT_GT(Game.Match.IntroClock, 0);
+        EXPECT_LT(Game.Match.IntroClock, 301);
         EXPECT_GT(Link.Sent, 0);
 
         Press(VK_ESCAPE);
@@ -439,31 +438,29 @@ TEST_P(NetPageRestore, OneAndTwoPlayerMatchesComeBackUntouchedAfterANetworkMatch
         EXPECT_EQ(Game.GameState, MainMenu);
         EXPECT_EQ(Settings.GridSize, 100);
         EXPECT_FALSE(MatchNames.Network);
-        EXPECT_EQ(Game.TwoPlayers, twoPlayers);
-        EXPECT_EQ(Game.Player.X, before.Player.X);
-        EXPECT_EQ(Game.Computer.Z, before.Computer.Z);
-        EXPECT_EQ(Game.PlayerPoints, 2);
-        EXPECT_EQ(Game.ComputerPoints, 1);
-        EXPECT_EQ(Game.RoundNumber, 3);
-        EXPECT_EQ(Game.PlayerMatches, 4);
-        EXPECT_EQ(Game.IntroClock, 301);
-        EXPECT_EQ(Game.LastRound.RoundNumber, 3);
-        EXPECT_TRUE(Game.MatchStarted);
-        EXPECT_EQ(Opponent.Mode, opponentBefore.Mode);
-        EXPECT_EQ(Opponent.Restart, opponentBefore.Restart);
-        EXPECT_EQ(Opponent.Target.Z, opponentBefore.Target.Z);
-        EXPECT_EQ(WaitingOpponent.Mode, waitingBefore.Mode);
-        EXPECT_EQ(WaitingOpponent.Target.X, waitingBefore.Target.X);
+        EXPECT_EQ(SecondPlayerHere(), twoPlayers);
+        EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, before.Match.Vehicles[BlueSide].X);
+        EXPECT_EQ(Game.Match.Vehicles[RedSide].Z, before.Match.Vehicles[RedSide].Z);
+        EXPECT_EQ(Game.Match.Points[BlueSide], 2);
+        EXPECT_EQ(Game.Match.Points[RedSide], 1);
+        EXPECT_EQ(Game.Match.RoundNumber, 3);
+        EXPECT_EQ(Game.Match.MatchesWon[BlueSide], 4);
+        EXPECT_EQ(Game.Match.IntroClock, 301);
+        EXPECT_EQ(Game.Match.LastRound.RoundNumber, 3);
+        EXPECT_TRUE(Game.Match.Started);
+        // Both matches whole, the computer's memory of each included.
+        EXPECT_EQ(MatchChecksum(Game.Match), MatchChecksum(before.Match));
+        EXPECT_EQ(MatchChecksum(Game.OtherMatch), MatchChecksum(before.OtherMatch));
 
         // The other mode's match is still there to be switched to.
         SwitchMatch(!twoPlayers);
-        EXPECT_TRUE(Game.MatchStarted);
-        EXPECT_EQ(Game.Player.X, -11.5f);
-        EXPECT_EQ(Game.PlayerPoints, 1);
-        EXPECT_EQ(Game.RoundNumber, 1);
-        EXPECT_EQ(Game.IntroClock, 450);
-        EXPECT_EQ(Opponent.Mode, Stopping);
-        EXPECT_EQ(Opponent.Target.X, 4.5f);
+        EXPECT_TRUE(Game.Match.Started);
+        EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, -11.5f);
+        EXPECT_EQ(Game.Match.Points[BlueSide], 1);
+        EXPECT_EQ(Game.Match.RoundNumber, 1);
+        EXPECT_EQ(Game.Match.IntroClock, 450);
+        EXPECT_EQ(Game.Match.Opponent.Mode, Stopping);
+        EXPECT_EQ(Game.Match.Opponent.Target.X, 4.5f);
     }
 }
 INSTANTIATE_TEST_SUITE_P(LastPlayed, NetPageRestore, ::testing::Values(false, true),
@@ -511,7 +508,7 @@ TEST_F(NetPageGame, TheCountdownAndTheRoundsFadeTakeOnePlayersTimeAtEveryStepInt
                 Link.Events.push_back(event);
             }
             Frame(8);
-            if (steers < 0 && Game.IntroClock > 300) steers = InputMicroseconds();
+            if (steers < 0 && Game.Match.IntroClock > 300) steers = InputMicroseconds();
             if (roundOver < 0 && Game.GameState == LeavingPlay) roundOver = InputMicroseconds();
             if (roundScreen < 0 && Game.GameState == RoundScreen) roundScreen = InputMicroseconds();
         }
@@ -572,9 +569,9 @@ TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
         }
         ASSERT_EQ(Game.GameState, RoundScreen);
         const bool host = localSide == HostSide;
-        EXPECT_EQ(RoundResultLines(Game.LastRound).Round, host ? "You win the round" : "The other player wins the round");
-        EXPECT_EQ(Game.PlayerPoints, host ? 1 : 0);
-        EXPECT_EQ(Game.ComputerPoints, host ? 0 : 1);
+        EXPECT_EQ(RoundResultLines(Game.Match.LastRound).Round, host ? "You win the round" : "The other player wins the round");
+        EXPECT_EQ(Game.Match.Points[BlueSide], host ? 1 : 0);
+        EXPECT_EQ(Game.Match.Points[RedSide], host ? 0 : 1);
         EXPECT_EQ(HudScoreTexts(Game).Points, host ? "You 1  The other player 0" : "You 0  The other player 1");
 
         // This player presses: the screen waits for the other one, then the next round starts.
@@ -592,7 +589,7 @@ TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
         }
         EXPECT_EQ(Game.GameState, Playing);
         EXPECT_FALSE(MatchNames.Waiting);
-        EXPECT_EQ(Game.RoundNumber, 1);
+        EXPECT_EQ(Game.Match.RoundNumber, 1);
         Press(VK_ESCAPE);
         Frame();
         EXPECT_FALSE(NetworkPlayActive());
@@ -606,21 +603,21 @@ TEST(NetPage, RoundEndLinesTellEachSideItsOwnResult) {
         RoundOutcome Round;   // from the host's side, as the match keeps it
         std::vector<std::string> Host, Guest;
     } cases[] = {
-        {{1, true, false, 1, 0, MatchGoesOn},
+        {{1, {1, 0}, MatchGoesOn, {true, false}},
          {"round 1: You win the round; You 1  The other player 0"},
          {"round 1: The other player wins the round; You 0  The other player 1"}},
-        {{2, true, false, 2, 0, PlayerWinsMatch},
+        {{2, {2, 0}, BlueWinsMatch, {true, false}},
          {"round 2: You win the round; You 2  The other player 0", "the match: You win the match, 2 rounds to 0"},
          {"round 2: The other player wins the round; You 0  The other player 2",
           "the match: The other player wins the match, 2 rounds to 0"}},
-        {{3, false, true, 1, 2, ComputerWinsMatch},
+        {{3, {1, 2}, RedWinsMatch, {false, true}},
          {"round 3: The other player wins the round; You 1  The other player 2",
           "the match: The other player wins the match, 2 rounds to 1"},
          {"round 3: You win the round; You 2  The other player 1", "the match: You win the match, 2 rounds to 1"}},
-        {{3, true, true, 2, 2, MatchDrawn},
+        {{3, {2, 2}, MatchDrawn, {true, true}},
          {"round 3: You both touched the barrier; You 2  The other player 2", "the match: The match is drawn, 2 rounds each"},
          {"round 3: You both touched the barrier; You 2  The other player 2", "the match: The match is drawn, 2 rounds each"}},
-        {{0, false, false, 0, 0, MatchGoesOn}, {}, {}},
+        {{0, {0, 0}, MatchGoesOn, {false, false}}, {}, {}},
     };
     MatchNames = MatchView();  // the one-player screens' names: the lines use the network's all the same
     for (const Case& c : cases) {

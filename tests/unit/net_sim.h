@@ -110,7 +110,7 @@ inline const MatchRecord& ConfirmedRecord(const RollbackSession& session) {
     return session.Records[ConfirmedSteps(session) % RollbackSteps];
 }
 inline bool SideDecided(const SimSide& side) {
-    return side.Session.End != SessionRunning || ConfirmedRecord(side.Session).LastRound.Match != MatchGoesOn;
+    return side.Session.End != SessionRunning || ConfirmedRecord(side.Session).Match.LastRound.Match != MatchGoesOn;
 }
 
 // One machine's straight run of the commands both sides fixed, compared at every step with the
@@ -134,7 +134,7 @@ inline SimResult CompareWithStraightRun(const SimSide& hostSide, const SimSide& 
     MatchRecord reference = StartMatch(100, 19000);
     for (size_t step = 0; step < steps; ++step) {
         result.Compared += 1;
-        uint64_t sum = MatchChecksum(reference);
+        uint64_t sum = NetMatchChecksum(reference);
         if (sum != host[step] || sum != guest[step]) {
             if (result.Mismatches == 0) result.FirstMismatch = static_cast<uint32_t>(step);
             result.Mismatches += 1;
@@ -144,10 +144,10 @@ inline SimResult CompareWithStraightRun(const SimSide& hostSide, const SimSide& 
         RunMatchStep(reference, commands);
         if (reference.Events != 0) {
             ConfirmedEvent event{static_cast<uint32_t>(step), reference.Events, RoundOutcome()};
-            if (reference.Events & EventRoundEnded) event.Round = reference.LastRound;
+            if (reference.Events & EventRoundEnded) event.Round = reference.Match.LastRound;
             result.ReferenceEvents.push_back(event);
         }
-        if (result.DecidedAt == 0 && reference.LastRound.Match != MatchGoesOn) {
+        if (result.DecidedAt == 0 && reference.Match.LastRound.Match != MatchGoesOn) {
             result.DecidedAt = static_cast<uint32_t>(step);
             result.Reference = reference;
         }

@@ -35,23 +35,23 @@ TEST_F(NetworkMatchTest, StartsAtTheRoundResetWithTheCountdownAtZero) {
     MatchRecord match = StartMatch(100, DefaultStep);
     EXPECT_EQ(match.Phase, MatchCountdown);
     EXPECT_EQ(match.GameState, Playing);
-    EXPECT_EQ(match.IntroClock, 0);
-    EXPECT_EQ(match.Player.X, 20);
-    EXPECT_EQ(match.Player.Heading, -180);
-    EXPECT_EQ(match.Computer.X, -20);
-    EXPECT_EQ(match.Computer.Heading, 180);
-    EXPECT_EQ(match.RippleRadius[3], -191);
-    EXPECT_EQ(match.PlayerMatches + match.ComputerMatches + match.RoundNumber, 0);
+    EXPECT_EQ(match.Match.IntroClock, 0);
+    EXPECT_EQ(match.Match.Vehicles[BlueSide].X, 20);
+    EXPECT_EQ(match.Match.Vehicles[BlueSide].Heading, -180);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].X, -20);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 180);
+    EXPECT_EQ(match.Match.RippleRadius[3], -191);
+    EXPECT_EQ(match.Match.MatchesWon[BlueSide] + match.Match.MatchesWon[RedSide] + match.Match.RoundNumber, 0);
 }
 
 TEST_F(NetworkMatchTest, TheHostsArenaIsPlayedAndTheLocalSettingLeftAlone) {
     Settings.GridSize = 60;
     MatchRecord match = StartMatch(200, DefaultStep);
-    EXPECT_EQ(match.Player.X, 40);
+    EXPECT_EQ(match.Match.Vehicles[BlueSide].X, 40);
     Steps(match, Command(0), Command(0), 5);
     EXPECT_EQ(Settings.GridSize, 60);
     // At 45 from the centre a vehicle is inside an arena of 200, outside one of 60.
-    match.Player.X = 45;
+    match.Match.Vehicles[BlueSide].X = 45;
     Steps(match, Command(0), Command(0));
     EXPECT_EQ(match.Phase, MatchCountdown);
 }
@@ -60,13 +60,13 @@ TEST_F(NetworkMatchTest, TheHostsArenaIsPlayedAndTheLocalSettingLeftAlone) {
 TEST_F(NetworkMatchTest, EachSideDrivesItsOwnVehicle) {
     MatchRecord match = StartMatch(100, DefaultStep);
     Steps(match, Command(StepThrust | StepLeft), Command(StepBrake | StepRight), 3);
-    EXPECT_EQ(match.Player.Heading, -186);
-    EXPECT_EQ(match.Computer.Heading, 186);
-    EXPECT_FLOAT_EQ(match.Player.Thrust.Magnitude, 3 * ThrustStep);
-    EXPECT_EQ(match.Computer.Thrust.Magnitude, 0);
-    EXPECT_TRUE(match.PlayerThrust);
-    EXPECT_TRUE(match.OpponentBrake);
-    EXPECT_FALSE(match.OpponentThrust);
+    EXPECT_EQ(match.Match.Vehicles[BlueSide].Heading, -186);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 186);
+    EXPECT_FLOAT_EQ(match.Match.Vehicles[BlueSide].Thrust.Magnitude, 3 * ThrustStep);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].Thrust.Magnitude, 0);
+    EXPECT_TRUE(match.Match.Thrust[BlueSide]);
+    EXPECT_TRUE(match.Match.Brake[RedSide]);
+    EXPECT_FALSE(match.Match.Thrust[RedSide]);
 }
 
 // As in one-player play, the mouse steers once the countdown has run out; the arrow keys at once.
@@ -74,12 +74,12 @@ TEST_F(NetworkMatchTest, TheMouseTurnWaitsForTheCountdownTheKeysDoNot) {
     MatchRecord match = StartMatch(100, DefaultStep);
     Steps(match, Command(0, 5), Command(StepRight, -5), CountdownSteps);
     EXPECT_EQ(match.Phase, MatchRacing);
-    EXPECT_EQ(match.IntroClock, 301);
-    EXPECT_EQ(match.Player.Heading, -180);
-    EXPECT_EQ(match.Computer.Heading, 180 + 2 * CountdownSteps);
+    EXPECT_EQ(match.Match.IntroClock, 301);
+    EXPECT_EQ(match.Match.Vehicles[BlueSide].Heading, -180);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 180 + 2 * CountdownSteps);
     Steps(match, Command(0, 5), Command(0, -5));
-    EXPECT_EQ(match.Player.Heading, -175);
-    EXPECT_EQ(match.Computer.Heading, 180 + 2 * CountdownSteps - 5);
+    EXPECT_EQ(match.Match.Vehicles[BlueSide].Heading, -175);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 180 + 2 * CountdownSteps - 5);
 }
 
 // A round ends at the barrier, the scene fades for its steps, the round screen waits for both
@@ -87,24 +87,24 @@ TEST_F(NetworkMatchTest, TheMouseTurnWaitsForTheCountdownTheKeysDoNot) {
 TEST_F(NetworkMatchTest, ARoundEndsWaitsForBothPlayersAndStartsAgain) {
     MatchRecord match = StartMatch(100, DefaultStep);
     Steps(match, Command(0), Command(0), CountdownSteps);
-    match.Computer.X = -49.3f;  // beyond 49.25: outside
+    match.Match.Vehicles[RedSide].X = -49.3f;  // beyond 49.25: outside
     Steps(match, Command(StepThrust), Command(StepThrust));
-    EXPECT_EQ(match.Events, EventRoundEnded | EventGuestOut);
+    EXPECT_EQ(match.Events, EventRoundEnded | EventRedOut);
     EXPECT_EQ(match.Phase, MatchRoundOver);
     EXPECT_EQ(match.GameState, LeavingPlay);
-    EXPECT_EQ(match.PlayerPoints, 1);
-    EXPECT_EQ(match.LastRound.RoundNumber, 1);
-    EXPECT_FALSE(match.PlayerThrust);  // commands no longer act after the end in the same step
+    EXPECT_EQ(match.Match.Points[BlueSide], 1);
+    EXPECT_EQ(match.Match.LastRound.RoundNumber, 1);
+    EXPECT_FALSE(match.Match.Thrust[BlueSide]);  // commands no longer act after the end in the same step
 
     // Presses during the fade count for nothing.
     MatchRecord frozen = match;
     Steps(match, Command(StepContinue | StepThrust), Command(StepContinue), RoundOverSteps - 1);
-    EXPECT_EQ(match.Player.X, frozen.Player.X);
+    EXPECT_EQ(match.Match.Vehicles[BlueSide].X, frozen.Match.Vehicles[BlueSide].X);
     EXPECT_EQ(match.Phase, MatchRoundOver);
     Steps(match, Command(0), Command(0));
     EXPECT_EQ(match.Phase, MatchWaiting);
     EXPECT_EQ(match.GameState, RoundScreen);
-    EXPECT_EQ(match.Computer.X, -20);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].X, -20);
 
     // One player is not enough; the other's press, steps later, starts the round.
     Steps(match, Command(StepContinue), Command(0));
@@ -114,15 +114,15 @@ TEST_F(NetworkMatchTest, ARoundEndsWaitsForBothPlayersAndStartsAgain) {
     EXPECT_EQ(match.Phase, MatchRacing);
     EXPECT_EQ(match.Events, EventRoundStarted);
     EXPECT_EQ(match.GameState, Playing);
-    EXPECT_EQ(match.IntroClock, 301);
+    EXPECT_EQ(match.Match.IntroClock, 301);
     EXPECT_FALSE(match.Ready[HostSide]);
 }
 
 TEST_F(NetworkMatchTest, TouchingVehiclesBounceAsAnEventWithoutASound) {
     MatchRecord match = StartMatch(100, DefaultStep);
-    match.Player.X = 1;
-    match.Computer.X = 0;
-    match.Computer.Z = 0.5f;
+    match.Match.Vehicles[BlueSide].X = 1;
+    match.Match.Vehicles[RedSide].X = 0;
+    match.Match.Vehicles[RedSide].Z = 0.5f;
     Steps(match, Command(0), Command(0));
     EXPECT_TRUE(match.Events & EventBounce);
     EXPECT_TRUE(NullPlatform.SoundLog.empty());
@@ -136,20 +136,14 @@ TEST_F(NetworkMatchTest, RestoringASavedStepRunsTheSameAgain) {
     Steps(match, Command(StepThrust, 3), Command(StepBrake, -2), 40);
     MatchRecord again = saved;
     Steps(again, Command(StepThrust, 3), Command(StepBrake, -2), 40);
-    EXPECT_EQ(MatchChecksum(again), MatchChecksum(match));
-    EXPECT_EQ(std::memcmp(&again.Player, &match.Player, sizeof match.Player), 0);
-    // The game record shows the match as the step left it.
-    RestoreMatch(saved);
-    EXPECT_EQ(Game.Player.X, saved.Player.X);
-    MatchRecord read;
-    SaveMatch(read);
-    EXPECT_EQ(read.Player.Heading, saved.Player.Heading);
+    EXPECT_EQ(NetMatchChecksum(again), NetMatchChecksum(match));
+    EXPECT_EQ(std::memcmp(&again.Match.Vehicles[BlueSide], &match.Match.Vehicles[BlueSide], sizeof match.Match.Vehicles[BlueSide]), 0);
 }
 
 // Every field counts in the checksum; the padding between fields does not.
 TEST_F(NetworkMatchTest, TheChecksumCoversEveryFieldAndNoPadding) {
     MatchRecord base = StartMatch(100, DefaultStep);
-    const uint64_t sum = MatchChecksum(base);
+    const uint64_t sum = NetMatchChecksum(base);
     const std::vector<std::function<void(MatchRecord&)>> changes = {
         [](MatchRecord& m) { m.Step += 1; },
         [](MatchRecord& m) { m.Phase = MatchRacing; },
@@ -158,38 +152,37 @@ TEST_F(NetworkMatchTest, TheChecksumCoversEveryFieldAndNoPadding) {
         [](MatchRecord& m) { m.Events = EventBounce; },
         [](MatchRecord& m) { m.GridSize = 101; },
         [](MatchRecord& m) { m.GameState = RoundScreen; },
-        [](MatchRecord& m) { m.NextState = RoundScreen; },
-        [](MatchRecord& m) { m.IntroClock = 1; },
-        [](MatchRecord& m) { m.Player.Velocity.Z = 1e-30f; },
-        [](MatchRecord& m) { m.Computer.Thrust.Heading = 1; },
-        [](MatchRecord& m) { m.Computer.Heading = 180.00002f; },
-        [](MatchRecord& m) { m.OpponentBrake = true; },
-        [](MatchRecord& m) { m.PlayerThrust = true; },
-        [](MatchRecord& m) { m.ComputerPoints = 1; },
-        [](MatchRecord& m) { m.PlayerMatches = 1; },
-        [](MatchRecord& m) { m.RippleRadius[2] += 1; },
-        [](MatchRecord& m) { m.LastRound.Match = MatchDrawn; },
-        [](MatchRecord& m) { m.LastRound.ComputerScored = true; },
+        [](MatchRecord& m) { m.Match.IntroClock = 1; },
+        [](MatchRecord& m) { m.Match.Vehicles[BlueSide].Velocity.Z = 1e-30f; },
+        [](MatchRecord& m) { m.Match.Vehicles[RedSide].Thrust.Heading = 1; },
+        [](MatchRecord& m) { m.Match.Vehicles[RedSide].Heading = 180.00002f; },
+        [](MatchRecord& m) { m.Match.Brake[RedSide] = true; },
+        [](MatchRecord& m) { m.Match.Thrust[BlueSide] = true; },
+        [](MatchRecord& m) { m.Match.Points[RedSide] = 1; },
+        [](MatchRecord& m) { m.Match.MatchesWon[BlueSide] = 1; },
+        [](MatchRecord& m) { m.Match.RippleRadius[2] += 1; },
+        [](MatchRecord& m) { m.Match.LastRound.Match = MatchDrawn; },
+        [](MatchRecord& m) { m.Match.LastRound.Scored[RedSide] = true; },
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         MatchRecord changed = base;
         changes[i](changed);
-        EXPECT_NE(MatchChecksum(changed), sum) << "change " << i;
+        EXPECT_NE(NetMatchChecksum(changed), sum) << "change " << i;
     }
     // The same values in storage whose padding holds other bytes.
     alignas(MatchRecord) unsigned char storage[sizeof(MatchRecord)];
     std::memset(storage, 0xA5, sizeof storage);
     MatchRecord* copy = new (storage) MatchRecord(base);
-    EXPECT_EQ(MatchChecksum(*copy), sum);
+    EXPECT_EQ(NetMatchChecksum(*copy), sum);
     copy->~MatchRecord();
 }
 
 TEST_F(NetworkMatchTest, TheFloatFingerprintIsTheSameOnEveryCall) {
     // The rules are pure: the run inside the fingerprint leaves the game record alone.
-    Game.Player.X = 7;
+    Game.Match.Vehicles[BlueSide].X = 7;
     uint64_t first = FloatFingerprint();
     EXPECT_EQ(FloatFingerprint(), first);
-    EXPECT_EQ(Game.Player.X, 7);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, 7);
 }
 
 }  // namespace

@@ -9,30 +9,32 @@ class OpponentTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ResetRound();
+        ResetPlayRound();
     }
     // The Computer moving at a speed (along a direction off the axes).
     void MoveAt(float speed) {
-        Game.Computer.Velocity.X = speed * std::cos(0.3f);
-        Game.Computer.Velocity.Z = speed * std::sin(0.3f);
+        Game.Match.Vehicles[RedSide].Velocity.X = speed * std::cos(0.3f);
+        Game.Match.Vehicles[RedSide].Velocity.Z = speed * std::sin(0.3f);
     }
-    float Speed() const { return std::hypot(Game.Computer.Velocity.X, Game.Computer.Velocity.Z); }
+    // One decision: its memory and switches in the match, its heading in the red side's next command.
+    void Decide() { RunOpponent(Game.Match, PlayArena(), Game.Pending[RedSide]); }
+    float Speed() const { return std::hypot(Game.Match.Vehicles[RedSide].Velocity.X, Game.Match.Vehicles[RedSide].Velocity.Z); }
 };
 
 TEST_F(OpponentTest, FirstDecisionAfterAResetSteersAboutOneDegreeWithFullThrust) {
-    Game.OpponentBrake = true;
-    RunOpponent();
+    Game.Match.Opponent.Brake = true;
+    Decide();
     // At (-20, 0) the bearing is 0 (z is exactly 0); the near target lies 0.5 out at 45 degrees.
     const double c = 0.5 * std::cos(Pi / 4);
-    EXPECT_NEAR(Opponent.Target.Magnitude, 0.5, 1e-6);
-    EXPECT_NEAR(Opponent.Target.Heading, 45, 1e-6);
-    EXPECT_NEAR(Opponent.Target.X, c, 1e-6);
-    EXPECT_NEAR(Opponent.Target.Z, c, 1e-6);
-    EXPECT_NEAR(Game.Computer.Heading, std::atan2(c, 20 + c) * 180 / Pi, 1e-4);
-    EXPECT_NEAR(Game.Computer.Heading, 1.0, 0.01);
-    EXPECT_TRUE(Game.OpponentThrust);
-    EXPECT_FALSE(Game.OpponentBrake);
-    EXPECT_EQ(Opponent.Mode, Circling);
+    EXPECT_NEAR(Game.Match.Opponent.Target.Magnitude, 0.5, 1e-6);
+    EXPECT_NEAR(Game.Match.Opponent.Target.Heading, 45, 1e-6);
+    EXPECT_NEAR(Game.Match.Opponent.Target.X, c, 1e-6);
+    EXPECT_NEAR(Game.Match.Opponent.Target.Z, c, 1e-6);
+    EXPECT_NEAR(ShownVehicle(RedSide).Heading, std::atan2(c, 20 + c) * 180 / Pi, 1e-4);
+    EXPECT_NEAR(ShownVehicle(RedSide).Heading, 1.0, 0.01);
+    EXPECT_TRUE(Game.Match.Opponent.Thrust);
+    EXPECT_FALSE(Game.Match.Opponent.Brake);
+    EXPECT_EQ(Game.Match.Opponent.Mode, Circling);
 }
 
 TEST_F(OpponentTest, TargetNearTheCentreWhenFarOutAndFarOutWhenNearTheCentre) {
@@ -51,41 +53,41 @@ TEST_F(OpponentTest, TargetNearTheCentreWhenFarOutAndFarOutWhenNearTheCentre) {
     };
     for (const Case& c : cases) {
         ResetEverything();
-        ResetRound();
-        Game.Computer.X = c.X;
-        Game.Computer.Z = c.Z;
+        ResetPlayRound();
+        Game.Match.Vehicles[RedSide].X = c.X;
+        Game.Match.Vehicles[RedSide].Z = c.Z;
         MoveAt(c.Speed);
-        RunOpponent();
-        EXPECT_NEAR(Opponent.Target.Magnitude, c.Distance, 1e-4) << c.X << "," << c.Z;
-        EXPECT_NEAR(Opponent.Target.Heading, c.Bearing, 1e-4) << c.X << "," << c.Z;
-        double heading = std::atan2(Opponent.Target.Z - c.Z, Opponent.Target.X - c.X) * 180 / Pi;
-        EXPECT_NEAR(Game.Computer.Heading, heading, 1e-3) << c.X << "," << c.Z;
+        Decide();
+        EXPECT_NEAR(Game.Match.Opponent.Target.Magnitude, c.Distance, 1e-4) << c.X << "," << c.Z;
+        EXPECT_NEAR(Game.Match.Opponent.Target.Heading, c.Bearing, 1e-4) << c.X << "," << c.Z;
+        double heading = std::atan2(Game.Match.Opponent.Target.Z - c.Z, Game.Match.Opponent.Target.X - c.X) * 180 / Pi;
+        EXPECT_NEAR(ShownVehicle(RedSide).Heading, heading, 1e-3) << c.X << "," << c.Z;
     }
 }
 
 TEST_F(OpponentTest, StopsJustAboveNinetyNinePercentOfTheLimit) {
     const float threshold = MaxSpeed * 0.99f;
-    Game.Computer.Velocity.X = threshold;  // exactly the threshold, on the X axis
-    RunOpponent();
-    EXPECT_EQ(Opponent.Mode, Circling);
-    EXPECT_TRUE(Game.OpponentThrust);
+    Game.Match.Vehicles[RedSide].Velocity.X = threshold;  // exactly the threshold, on the X axis
+    Decide();
+    EXPECT_EQ(Game.Match.Opponent.Mode, Circling);
+    EXPECT_TRUE(Game.Match.Opponent.Thrust);
 
-    Game.Computer.Velocity.X = std::nextafter(threshold, 1.0f);
-    RunOpponent();
-    float heading = Game.Computer.Heading;
+    Game.Match.Vehicles[RedSide].Velocity.X = std::nextafter(threshold, 1.0f);
+    Decide();
+    float heading = ShownVehicle(RedSide).Heading;
     // The stopping block acts in the same call.
-    EXPECT_EQ(Opponent.Mode, Stopping);
-    EXPECT_EQ(Opponent.Target.Magnitude, 0);
-    EXPECT_TRUE(Game.OpponentBrake);
-    EXPECT_FALSE(Game.OpponentThrust);
+    EXPECT_EQ(Game.Match.Opponent.Mode, Stopping);
+    EXPECT_EQ(Game.Match.Opponent.Target.Magnitude, 0);
+    EXPECT_TRUE(Game.Match.Opponent.Brake);
+    EXPECT_FALSE(Game.Match.Opponent.Thrust);
 
     // While stopping the heading stays, wherever the vehicle goes.
-    Game.Computer.X = 30;
-    Game.Computer.Z = 12;
+    Game.Match.Vehicles[RedSide].X = 30;
+    Game.Match.Vehicles[RedSide].Z = 12;
     MoveAt(0.5f);
-    RunOpponent();
-    EXPECT_EQ(Game.Computer.Heading, heading);
-    EXPECT_TRUE(Game.OpponentBrake);
+    Decide();
+    EXPECT_EQ(ShownVehicle(RedSide).Heading, heading);
+    EXPECT_TRUE(Game.Match.Opponent.Brake);
 }
 
 TEST_F(OpponentTest, StoppingEndsBelowOneTenThousandthAndRestartLatchesBelowTwo) {
@@ -104,101 +106,104 @@ TEST_F(OpponentTest, StoppingEndsBelowOneTenThousandthAndRestartLatchesBelowTwo)
     };
     for (const Case& c : cases) {
         ResetEverything();
-        ResetRound();
-        Opponent.Mode = Stopping;
-        Game.Computer.Velocity.X = c.Speed;
-        Game.OpponentThrust = false;
-        RunOpponent();
-        EXPECT_EQ(Opponent.Mode, c.Mode) << c.Speed;
-        EXPECT_EQ(Game.OpponentThrust, c.Thrust) << c.Speed;
-        EXPECT_EQ(Game.OpponentBrake, c.Brake) << c.Speed;
-        EXPECT_EQ(Opponent.Restart, c.Restart) << c.Speed;
+        ResetPlayRound();
+        Game.Match.Opponent.Mode = Stopping;
+        Game.Match.Vehicles[RedSide].Velocity.X = c.Speed;
+        Game.Match.Opponent.Thrust = false;
+        Decide();
+        EXPECT_EQ(Game.Match.Opponent.Mode, c.Mode) << c.Speed;
+        EXPECT_EQ(Game.Match.Opponent.Thrust, c.Thrust) << c.Speed;
+        EXPECT_EQ(Game.Match.Opponent.Brake, c.Brake) << c.Speed;
+        EXPECT_EQ(Game.Match.Opponent.Restart, c.Restart) << c.Speed;
     }
 }
 
 TEST_F(OpponentTest, RestartHoldsFullThrustUntilAbove045EvenWhileStopping) {
-    Opponent.Mode = Stopping;
-    Opponent.Restart = true;
+    Game.Match.Opponent.Mode = Stopping;
+    Game.Match.Opponent.Restart = true;
     for (float speed : {0.001f, 0.3f, 0.45f}) {
         MoveAt(speed);
-        Game.Computer.Velocity.X = speed;
-        Game.Computer.Velocity.Z = 0;
-        RunOpponent();
-        EXPECT_TRUE(Opponent.Restart) << speed;
-        EXPECT_TRUE(Game.OpponentThrust) << speed;
-        EXPECT_FALSE(Game.OpponentBrake) << speed;
+        Game.Match.Vehicles[RedSide].Velocity.X = speed;
+        Game.Match.Vehicles[RedSide].Velocity.Z = 0;
+        Decide();
+        EXPECT_TRUE(Game.Match.Opponent.Restart) << speed;
+        EXPECT_TRUE(Game.Match.Opponent.Thrust) << speed;
+        EXPECT_FALSE(Game.Match.Opponent.Brake) << speed;
     }
-    Game.Computer.Velocity.X = 0.46f;
-    RunOpponent();
-    EXPECT_FALSE(Opponent.Restart);
+    Game.Match.Vehicles[RedSide].Velocity.X = 0.46f;
+    Decide();
+    EXPECT_FALSE(Game.Match.Opponent.Restart);
     // The call that clears it still gives thrust.
-    EXPECT_TRUE(Game.OpponentThrust);
-    EXPECT_FALSE(Game.OpponentBrake);
-    RunOpponent();
-    EXPECT_TRUE(Game.OpponentBrake);
+    EXPECT_TRUE(Game.Match.Opponent.Thrust);
+    EXPECT_FALSE(Game.Match.Opponent.Brake);
+    Decide();
+    EXPECT_TRUE(Game.Match.Opponent.Brake);
 }
 
 TEST_F(OpponentTest, ThePlayersPlaceDoesNotEnterTheDecision) {
-    Game.Computer.X = 12;
-    Game.Computer.Z = -7;
+    Game.Match.Vehicles[RedSide].X = 12;
+    Game.Match.Vehicles[RedSide].Z = -7;
     MoveAt(0.2f);
-    RunOpponent();
-    float heading = Game.Computer.Heading;
-    Game.Player.X = -30;
-    Game.Player.Z = 44;
-    RunOpponent();
-    EXPECT_EQ(Game.Computer.Heading, heading);
+    Decide();
+    float heading = ShownVehicle(RedSide).Heading;
+    Game.Match.Vehicles[BlueSide].X = -30;
+    Game.Match.Vehicles[BlueSide].Z = 44;
+    Decide();
+    EXPECT_EQ(ShownVehicle(RedSide).Heading, heading);
 }
 
 TEST_F(OpponentTest, ResetRoundResetsTheOpponentButNotTheTargetPoint) {
-    Opponent.Mode = Stopping;
-    Opponent.Restart = true;
-    Opponent.Target = {1, 2, 3, 4};
-    Game.OpponentThrust = Game.OpponentBrake = true;
-    ResetRound();
-    EXPECT_EQ(Opponent.Mode, Circling);
-    EXPECT_FALSE(Opponent.Restart);
-    EXPECT_EQ(Opponent.Target.Magnitude, 0);
-    EXPECT_EQ(Opponent.Target.X, 1);
-    EXPECT_EQ(Opponent.Target.Heading, 4);
-    EXPECT_FALSE(Game.OpponentThrust);
-    EXPECT_FALSE(Game.OpponentBrake);
+    Game.Match.Opponent.Mode = Stopping;
+    Game.Match.Opponent.Restart = true;
+    Game.Match.Opponent.Target = {1, 2, 3, 4};
+    Game.Match.Opponent.Thrust = Game.Match.Opponent.Brake = true;
+    ResetPlayRound();
+    EXPECT_EQ(Game.Match.Opponent.Mode, Circling);
+    EXPECT_FALSE(Game.Match.Opponent.Restart);
+    EXPECT_EQ(Game.Match.Opponent.Target.Magnitude, 0);
+    EXPECT_EQ(Game.Match.Opponent.Target.X, 1);
+    EXPECT_EQ(Game.Match.Opponent.Target.Heading, 4);
+    EXPECT_FALSE(Game.Match.Opponent.Thrust);
+    EXPECT_FALSE(Game.Match.Opponent.Brake);
 }
 
 TEST_F(OpponentTest, DecidesEveryFrameOfPlayCountdownIncludedButNeverInADemo) {
     StartGame();
     Game.GameState = Playing;
-    Game.IntroClock = 0;
+    Game.Match.IntroClock = 0;
     Frame(0);  // no game step: the decision comes anyway
-    EXPECT_TRUE(Game.OpponentThrust);
-    EXPECT_NEAR(Game.Computer.Heading, 1.0, 0.01);
+    EXPECT_TRUE(Game.Match.Opponent.Thrust);
+    EXPECT_NEAR(ShownVehicle(RedSide).Heading, 1.0, 0.01);
 
     // The decision comes before the frame's game step, which already drives by it.
-    ResetRound();
+    ResetPlayRound();
     Frame(31);
-    EXPECT_NEAR(Game.Computer.Thrust.Magnitude, ThrustStep, 1e-10);
-    EXPECT_NEAR(Game.Computer.Thrust.Heading, 1.0, 0.01);
+    EXPECT_NEAR(Game.Match.Vehicles[RedSide].Thrust.Magnitude, ThrustStep, 1e-10);
+    EXPECT_NEAR(Game.Match.Vehicles[RedSide].Thrust.Heading, 1.0, 0.01);
 
-    ResetRound();
+    ResetPlayRound();
     Game.GameState = DemoPlayback;
     for (int i = 0; i < 60; ++i) Game.DemoList.push_back(i % 6 == 2 ? "-20" : "0");
     Frame(0);
-    EXPECT_FALSE(Game.OpponentThrust);
+    EXPECT_FALSE(Game.Match.Opponent.Thrust);
 }
 
 // Left to itself in the game steps, the computer runs up to the limit, brakes to a standstill and
 // starts again, round and round.
 TEST_F(OpponentTest, CirclesStopsAndStartsAgain) {
     int stops = 0, restarts = 0;
-    int previous = Opponent.Mode;
+    int previous = Game.Match.Opponent.Mode;
     float fastest = 0;
     for (int step = 0; step < 3000; ++step) {
-        RunOpponent();
-        StepVehicle(Game.Computer, Game.OpponentThrust, Game.OpponentBrake);
+        Decide();
+        // The decision's heading taken as a step takes it.
+        Game.Match.Vehicles[RedSide] = ShownVehicle(RedSide);
+        Game.Pending[RedSide] = StepCommand();
+        StepVehicle(Game.Match.Vehicles[RedSide], Game.Match.Opponent.Thrust, Game.Match.Opponent.Brake);
         fastest = std::max(fastest, Speed());
-        if (previous == Circling && Opponent.Mode == Stopping) ++stops;
-        if (previous == Stopping && Opponent.Mode == Circling) ++restarts;
-        previous = Opponent.Mode;
+        if (previous == Circling && Game.Match.Opponent.Mode == Stopping) ++stops;
+        if (previous == Stopping && Game.Match.Opponent.Mode == Circling) ++restarts;
+        previous = Game.Match.Opponent.Mode;
     }
     EXPECT_GE(stops, 2);
     EXPECT_GE(restarts, 1);

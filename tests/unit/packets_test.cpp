@@ -29,7 +29,7 @@ Packet FullCommands() {
     packet.CommandCount = MaxPacketCommands;
     for (int i = 0; i < MaxPacketCommands; ++i) {
         packet.Commands[i].Turn = static_cast<int16_t>(i % 2 ? -MaxStepTurn : i);
-        packet.Commands[i].Flags = static_cast<uint8_t>(i & StepFlagMask);
+        packet.Commands[i].Flags = static_cast<uint8_t>(i & NetStepFlags);
     }
     packet.ChecksumCount = MaxPacketChecksums;
     for (int i = 0; i < MaxPacketChecksums; ++i) packet.Checksums[i] = {static_cast<uint32_t>(1200 - 8 * i), 0xFEDCBA9876543210ull + i};

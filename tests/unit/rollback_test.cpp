@@ -93,7 +93,7 @@ TEST_F(RollbackTest, GuessesThenCorrectsToTheStraightRun) {
     for (uint32_t step = 2; step < 8; ++step) EXPECT_EQ(Session.UsedRemote[step], Command(StepThrust | StepLeft, 2));
     std::vector<StepCommand> guessed = guest.Commands;
     guessed.resize(8, Command(StepThrust | StepLeft, 2));
-    EXPECT_EQ(MatchChecksum(PresentMatch(Session)), MatchChecksum(StraightRun(LocalCommands(), guessed, 8)));
+    EXPECT_EQ(NetMatchChecksum(PresentMatch(Session)), NetMatchChecksum(StraightRun(LocalCommands(), guessed, 8)));
     EXPECT_EQ(Session.Counts.Rollbacks, 1u);
     EXPECT_EQ(Session.Counts.RerunSteps, 2u);
 
@@ -111,7 +111,7 @@ TEST_F(RollbackTest, GuessesThenCorrectsToTheStraightRun) {
     EXPECT_EQ(ConfirmedSteps(Session), 6u);
     std::vector<StepCommand> truth = guest.Commands;
     truth.resize(8, Command(0, 0));  // steps 6 and 7: the last known, its press not repeated
-    EXPECT_EQ(MatchChecksum(PresentMatch(Session)), MatchChecksum(StraightRun(LocalCommands(), truth, 8)));
+    EXPECT_EQ(NetMatchChecksum(PresentMatch(Session)), NetMatchChecksum(StraightRun(LocalCommands(), truth, 8)));
 
     // A command that only confirms the guess runs nothing again.
     guest.Commands.push_back(Command(0, 0));
@@ -131,9 +131,9 @@ TEST_F(RollbackTest, TheGuestsCommandsDriveTheComputerOnTheHost) {
     Now += 1000;
     AdvanceSession(Session, Now);
     const MatchRecord& present = PresentMatch(Session);
-    EXPECT_EQ(present.Computer.Heading, 176);
-    EXPECT_EQ(present.Player.Heading, -180);
-    EXPECT_FLOAT_EQ(present.Player.Thrust.Magnitude, 2 * ThrustStep);
+    EXPECT_EQ(present.Match.Vehicles[RedSide].Heading, 176);
+    EXPECT_EQ(present.Match.Vehicles[BlueSide].Heading, -180);
+    EXPECT_FLOAT_EQ(present.Match.Vehicles[BlueSide].Thrust.Magnitude, 2 * ThrustStep);
 }
 
 // The local command acts in its own step; with an input delay, that many steps later.
@@ -150,7 +150,7 @@ TEST_F(RollbackTest, TheLocalCommandActsInItsStepOrAfterTheDelay) {
         ASSERT_GE(local.size(), 4u + delay);
         for (int step = 0; step < delay; ++step) EXPECT_EQ(local[step], StepCommand()) << delay;
         EXPECT_EQ(local[delay], Command(StepLeft)) << delay;
-        EXPECT_EQ(PresentMatch(Session).Player.Heading, -182) << delay;
+        EXPECT_EQ(PresentMatch(Session).Match.Vehicles[BlueSide].Heading, -182) << delay;
         EXPECT_EQ(Session.LocalNext, 4u + delay);
     }
 }
@@ -341,9 +341,9 @@ TEST_F(RollbackTest, EventsComeFromConfirmedStepsOnce) {
     Start();
     Remote guest;
     // Both vehicles put touching before the first step.
-    Session.Records[0].Player.X = 0.5f;
-    Session.Records[0].Computer.X = 0;
-    Session.Records[0].Computer.Z = 0.3f;
+    Session.Records[0].Match.Vehicles[BlueSide].X = 0.5f;
+    Session.Records[0].Match.Vehicles[RedSide].X = 0;
+    Session.Records[0].Match.Vehicles[RedSide].Z = 0.3f;
     for (int i = 0; i < 3; ++i) StepWith(Command(0));
     EXPECT_TRUE(PresentMatch(Session).Events == 0);
     ConfirmedEvent event;

@@ -9,22 +9,22 @@ TEST_F(Rounds, ResetRoundPutsBothVehiclesAtTheStartAndKeepsScoresAndClock) {
     for (float grid : {100.0f, 60.0f}) {
         ResetEverything();
         Settings.GridSize = grid;
-        Game.Player.Thrust = {1, 2, 3, 4};
-        Game.Computer.Velocity.X = 0.7f;
-        Game.Computer.Z = 9;
-        Game.PlayerPoints = 1;
-        Game.RoundNumber = 2;
-        Game.PlayerMatches = 3;
-        Game.IntroClock = 120;
-        Game.RippleRadius[2] = 77;
-        ResetRound();
-        EXPECT_EQ(Game.Player.X, grid * 0.2f);
-        EXPECT_EQ(Game.Player.Z, 0);
-        EXPECT_EQ(Game.Player.Heading, -180);
-        EXPECT_EQ(Game.Computer.X, -grid * 0.2f);
-        EXPECT_EQ(Game.Computer.Z, 0);
-        EXPECT_EQ(Game.Computer.Heading, 180);
-        for (const Vehicle* v : {&Game.Player, &Game.Computer}) {
+        Game.Match.Vehicles[BlueSide].Thrust = {1, 2, 3, 4};
+        Game.Match.Vehicles[RedSide].Velocity.X = 0.7f;
+        Game.Match.Vehicles[RedSide].Z = 9;
+        Game.Match.Points[BlueSide] = 1;
+        Game.Match.RoundNumber = 2;
+        Game.Match.MatchesWon[BlueSide] = 3;
+        Game.Match.IntroClock = 120;
+        Game.Match.RippleRadius[2] = 77;
+        ResetPlayRound();
+        EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, grid * 0.2f);
+        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Z, 0);
+        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, -180);
+        EXPECT_EQ(Game.Match.Vehicles[RedSide].X, -grid * 0.2f);
+        EXPECT_EQ(Game.Match.Vehicles[RedSide].Z, 0);
+        EXPECT_EQ(Game.Match.Vehicles[RedSide].Heading, 180);
+        for (const Vehicle* v : {&Game.Match.Vehicles[BlueSide], &Game.Match.Vehicles[RedSide]}) {
             EXPECT_EQ(v->Thrust.X, 0);
             EXPECT_EQ(v->Thrust.Z, 0);
             EXPECT_EQ(v->Thrust.Magnitude, 0);
@@ -32,14 +32,14 @@ TEST_F(Rounds, ResetRoundPutsBothVehiclesAtTheStartAndKeepsScoresAndClock) {
             EXPECT_EQ(v->Velocity.X, 0);
             EXPECT_EQ(v->Velocity.Z, 0);
         }
-        EXPECT_EQ(Game.RippleRadius[0], 0);
-        EXPECT_EQ(Game.RippleRadius[1], -64);
-        EXPECT_EQ(Game.RippleRadius[2], -128);
-        EXPECT_EQ(Game.RippleRadius[3], -191);
-        EXPECT_EQ(Game.PlayerPoints, 1);
-        EXPECT_EQ(Game.RoundNumber, 2);
-        EXPECT_EQ(Game.PlayerMatches, 3);
-        EXPECT_EQ(Game.IntroClock, 120);
+        EXPECT_EQ(Game.Match.RippleRadius[0], 0);
+        EXPECT_EQ(Game.Match.RippleRadius[1], -64);
+        EXPECT_EQ(Game.Match.RippleRadius[2], -128);
+        EXPECT_EQ(Game.Match.RippleRadius[3], -191);
+        EXPECT_EQ(Game.Match.Points[BlueSide], 1);
+        EXPECT_EQ(Game.Match.RoundNumber, 2);
+        EXPECT_EQ(Game.Match.MatchesWon[BlueSide], 3);
+        EXPECT_EQ(Game.Match.IntroClock, 120);
     }
 }
 
@@ -50,10 +50,10 @@ struct Score {
 };
 
 void PlayRound(char leaver) {
-    ResetRound();
+    ResetPlayRound();
     Game.GameState = Playing;
-    if (leaver == 'C' || leaver == 'B') Game.Computer.X = -49.5f;
-    if (leaver == 'P' || leaver == 'B') Game.Player.X = 49.5f;
+    if (leaver == 'C' || leaver == 'B') Game.Match.Vehicles[RedSide].X = -49.5f;
+    if (leaver == 'P' || leaver == 'B') Game.Match.Vehicles[BlueSide].X = 49.5f;
     ASSERT_TRUE(EitherVehicleOutside());
     EndRound();
     EXPECT_EQ(Game.GameState, LeavingPlay);
@@ -81,45 +81,45 @@ TEST_F(Rounds, MatchRules) {
             PlayRound(c.Rounds[i]);
             const Score& s = c.After[i];
             SCOPED_TRACE(std::string(c.Rounds) + " after round " + std::to_string(i + 1));
-            EXPECT_EQ(Game.RoundNumber, s.Round);
-            EXPECT_EQ(Game.PlayerPoints, s.PlayerPoints);
-            EXPECT_EQ(Game.ComputerPoints, s.ComputerPoints);
-            EXPECT_EQ(Game.PlayerMatches, s.PlayerMatches);
-            EXPECT_EQ(Game.ComputerMatches, s.ComputerMatches);
+            EXPECT_EQ(Game.Match.RoundNumber, s.Round);
+            EXPECT_EQ(Game.Match.Points[BlueSide], s.PlayerPoints);
+            EXPECT_EQ(Game.Match.Points[RedSide], s.ComputerPoints);
+            EXPECT_EQ(Game.Match.MatchesWon[BlueSide], s.PlayerMatches);
+            EXPECT_EQ(Game.Match.MatchesWon[RedSide], s.ComputerMatches);
         }
     }
 }
 
 TEST_F(Rounds, MatchesAddUpOverARun) {
     for (char leaver : std::string("CCPPCPCBBB")) PlayRound(leaver);
-    EXPECT_EQ(Game.PlayerMatches, 2);
-    EXPECT_EQ(Game.ComputerMatches, 1);
-    EXPECT_EQ(Game.RoundNumber, 0);
+    EXPECT_EQ(Game.Match.MatchesWon[BlueSide], 2);
+    EXPECT_EQ(Game.Match.MatchesWon[RedSide], 1);
+    EXPECT_EQ(Game.Match.RoundNumber, 0);
 }
 
 TEST_F(Rounds, BothOutInOneStepOfPlayScoreForBoth) {
     StartGame();
     Game.GameState = Playing;
-    Game.IntroClock = 301;
-    Game.Player.X = 49.3f;
-    Game.Computer.X = -49.3f;
+    Game.Match.IntroClock = 301;
+    Game.Match.Vehicles[BlueSide].X = 49.3f;
+    Game.Match.Vehicles[RedSide].X = -49.3f;
     Frame(31);
     EXPECT_EQ(Game.GameState, LeavingPlay);
-    EXPECT_EQ(Game.PlayerPoints, 1);
-    EXPECT_EQ(Game.ComputerPoints, 1);
-    EXPECT_EQ(Game.RoundNumber, 1);
+    EXPECT_EQ(Game.Match.Points[BlueSide], 1);
+    EXPECT_EQ(Game.Match.Points[RedSide], 1);
+    EXPECT_EQ(Game.Match.RoundNumber, 1);
 }
 
 TEST_F(Rounds, EscapeNeitherScoresNorResets) {
     StartGame();
     Game.GameState = Playing;
-    Game.Player.X = 5;
+    Game.Match.Vehicles[BlueSide].X = 5;
     KeyDown(VK_ESCAPE);
     Frame(31);
     EXPECT_EQ(Game.GameState, LeavingPlay);
     EXPECT_EQ(Game.NextState, MainMenu);
-    EXPECT_EQ(Game.RoundNumber, 0);
-    EXPECT_NEAR(Game.Player.X, 5, 0.01);
+    EXPECT_EQ(Game.Match.RoundNumber, 0);
+    EXPECT_NEAR(Game.Match.Vehicles[BlueSide].X, 5, 0.01);
 }
 
 }  // namespace

@@ -69,23 +69,23 @@ TEST_F(StateMachine, PlayFromFullMenuFadesOut51TicksThenIn100ThenCountsTheIntro)
     ASSERT_EQ(Game.GameState, Playing);
     EXPECT_EQ(Game.FadeFactor, 1.0f);
     // The tick that entered play was the first tick of the intro clock.
-    EXPECT_EQ(Game.IntroClock, 1);
+    EXPECT_EQ(Game.Match.IntroClock, 1);
 
     // No mouse steering and no engine sound during the countdown.
-    float heading = Game.Player.Heading;
-    while (Game.IntroClock < 300) {
+    float heading = Game.Match.Vehicles[BlueSide].Heading;
+    while (Game.Match.IntroClock < 300) {
         NullPlatform.CursorTravelX = 50;
         Frame();
     }
-    EXPECT_EQ(Game.Player.Heading, heading);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading);
     for (const std::string& sound : NullPlatform.SoundLog) EXPECT_NE(sound, "PlayPositionalEffect Hover.wav");
 
     NullPlatform.CursorTravelX = 50;
     Frame();  // IntroClock reaches 301 at this frame's tick: steering starts with the next frame
     NullPlatform.CursorTravelX = 50;
     Frame();
-    EXPECT_EQ(Game.IntroClock, 301);
-    EXPECT_EQ(Game.Player.Heading, heading + 5);
+    EXPECT_EQ(Game.Match.IntroClock, 301);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading + 5);
 }
 
 TEST_F(StateMachine, EscapeFadesToTheMenuAndPlayResumesTheSameRound) {
@@ -102,26 +102,26 @@ TEST_F(StateMachine, EscapeFadesToTheMenuAndPlayResumesTheSameRound) {
     EXPECT_EQ(1 + FramesWhile(LeavingPlay), 100);
     ASSERT_EQ(Game.GameState, MainMenu);
 
-    Vehicle player = Game.Player;
-    int round = Game.RoundNumber;
+    Vehicle player = Game.Match.Vehicles[BlueSide];
+    int round = Game.Match.RoundNumber;
     while (Game.MenuBrightness < 255) Frame();
     // Nothing moves while the menu shows.
-    EXPECT_EQ(Game.Player.X, player.X);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, player.X);
     ChoosePlay();
-    EXPECT_EQ(Game.IntroClock, 301);  // no second countdown
-    EXPECT_EQ(Game.RoundNumber, round);
-    EXPECT_NE(Game.Player.X, 20.0f);  // not back at the start position
-    EXPECT_EQ(Game.Player.X, player.X);
-    EXPECT_EQ(Game.Player.Velocity.X, player.Velocity.X);
+    EXPECT_EQ(Game.Match.IntroClock, 301);  // no second countdown
+    EXPECT_EQ(Game.Match.RoundNumber, round);
+    EXPECT_NE(Game.Match.Vehicles[BlueSide].X, 20.0f);  // not back at the start position
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, player.X);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Velocity.X, player.Velocity.X);
 }
 
 TEST_F(StateMachine, RoundScreenBrightensBy15ResetsEveryFrameAndFollowsThePressRule) {
     EnterPlay(true);
-    Game.Computer.X = -49.5f;  // out: the player wins the round at the next game step
+    Game.Match.Vehicles[RedSide].X = -49.5f;  // out: the player wins the round at the next game step
     Frame(31);
     ASSERT_EQ(Game.GameState, LeavingPlay);
     EXPECT_EQ(Game.NextState, RoundScreen);
-    EXPECT_EQ(Game.PlayerPoints, 1);
+    EXPECT_EQ(Game.Match.Points[BlueSide], 1);
     EXPECT_EQ(1 + FramesWhile(LeavingPlay), 100);
     ASSERT_EQ(Game.GameState, RoundScreen);
     EXPECT_EQ(Game.MenuBrightness, 15);
@@ -131,11 +131,11 @@ TEST_F(StateMachine, RoundScreenBrightensBy15ResetsEveryFrameAndFollowsThePressR
     EXPECT_EQ(Game.MenuBrightness, 255);
 
     // Whatever moves the vehicles, every frame of the round screen puts them back.
-    Game.Player.X = 3;
-    Game.Computer.Velocity.X = 0.5f;
+    Game.Match.Vehicles[BlueSide].X = 3;
+    Game.Match.Vehicles[RedSide].Velocity.X = 0.5f;
     Frame();
-    EXPECT_EQ(Game.Player.X, 20.0f);
-    EXPECT_EQ(Game.Computer.Velocity.X, 0.0f);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, 20.0f);
+    EXPECT_EQ(Game.Match.Vehicles[RedSide].Velocity.X, 0.0f);
     EXPECT_EQ(Game.FadeLevel, 100);
 
     // Pressing the left button alone does not leave; releasing it does.
@@ -143,7 +143,7 @@ TEST_F(StateMachine, RoundScreenBrightensBy15ResetsEveryFrameAndFollowsThePressR
     EXPECT_EQ(Game.GameState, RoundScreen);
     Send(WM_LBUTTONUP);
     EXPECT_EQ(Game.GameState, Playing);
-    EXPECT_EQ(Game.IntroClock, 301);
+    EXPECT_EQ(Game.Match.IntroClock, 301);
 }
 
 TEST_F(StateMachine, AKeyLeavesADemoEmptyingItAndTheSceneFadesToTheMenu) {
@@ -181,7 +181,7 @@ TEST_F(StateMachine, EscapeOnABeepTickBeepsOnceForItAndEveryCountdownFourTimes) 
         ResetEverything();
         EnterPlay(false);
         if (escapeTick > 0) {
-            while (Game.IntroClock < escapeTick) Frame();
+            while (Game.Match.IntroClock < escapeTick) Frame();
             // The next frame draws the clock at its beep value and leaves play.
             KeyDown(VK_ESCAPE);
             Frame();
@@ -193,26 +193,26 @@ TEST_F(StateMachine, EscapeOnABeepTickBeepsOnceForItAndEveryCountdownFourTimes) 
             FramesWhile(LeavingPlay);
             while (Game.MenuBrightness < 255) Frame();
             ChoosePlay();
-            EXPECT_EQ(Game.IntroClock, escapeTick + 1);
+            EXPECT_EQ(Game.Match.IntroClock, escapeTick + 1);
             EXPECT_EQ(CountdownBeepsHeard(), expected);
         }
         // Several frames drawn within each clock value.
-        for (int i = 0; i < 1000 && Game.IntroClock < 301; ++i) {
+        for (int i = 0; i < 1000 && Game.Match.IntroClock < 301; ++i) {
             Frame();
             Frame(0);
         }
-        ASSERT_EQ(Game.IntroClock, 301);
+        ASSERT_EQ(Game.Match.IntroClock, 301);
         EXPECT_EQ(CountdownBeepsHeard(), 4);
     }
 
     // A countdown set back to 0 beeps afresh, also for a value that beeped just before.
-    ResetRound();
-    Game.IntroClock = 0;
-    for (int i = 0; i < 1000 && Game.IntroClock < 151; ++i) Frame();
+    ResetPlayRound();
+    Game.Match.IntroClock = 0;
+    for (int i = 0; i < 1000 && Game.Match.IntroClock < 151; ++i) Frame();
     EXPECT_EQ(CountdownBeepsHeard(), 5);
-    Game.IntroClock = 0;
-    for (int i = 0; i < 1000 && Game.IntroClock < 301; ++i) Frame();
-    ASSERT_EQ(Game.IntroClock, 301);
+    Game.Match.IntroClock = 0;
+    for (int i = 0; i < 1000 && Game.Match.IntroClock < 301; ++i) Frame();
+    ASSERT_EQ(Game.Match.IntroClock, 301);
     EXPECT_EQ(CountdownBeepsHeard(), 9);
 }
 
@@ -220,14 +220,14 @@ TEST_F(StateMachine, EscapeOnABeepTickBeepsOnceForItAndEveryCountdownFourTimes) 
 TEST_F(StateMachine, RipplesGrowOncePerGameStepAndWrapAt255) {
     StartGame();
     Game.GameState = Playing;
-    Game.IntroClock = 301;
+    Game.Match.IntroClock = 301;
     const int start[4] = {253, 254, -1, -191};
-    std::copy(std::begin(start), std::end(start), Game.RippleRadius);
+    std::copy(std::begin(start), std::end(start), Game.Match.RippleRadius);
     Frame(31);
-    EXPECT_EQ(std::vector<int>(Game.RippleRadius, Game.RippleRadius + 4), (std::vector<int>{254, 0, 0, -190}));
+    EXPECT_EQ(std::vector<int>(Game.Match.RippleRadius, Game.Match.RippleRadius + 4), (std::vector<int>{254, 0, 0, -190}));
     Frame(0);  // no game step
     Frame(31);
-    EXPECT_EQ(std::vector<int>(Game.RippleRadius, Game.RippleRadius + 4), (std::vector<int>{0, 1, 1, -189}));
+    EXPECT_EQ(std::vector<int>(Game.Match.RippleRadius, Game.Match.RippleRadius + 4), (std::vector<int>{0, 1, 1, -189}));
 }
 
 TEST_F(StateMachine, ExitStillRunsThatFramesTickThenTheLoopEnds) {
@@ -297,11 +297,11 @@ TEST_F(StateMachine, IntroClockAndWavePhaseCountInPlayAndDemoOnlyAndStopAt301) {
     StartGame();
     Game.GameState = MainMenu;
     AnimationTick();
-    EXPECT_EQ(Game.IntroClock, 0);
+    EXPECT_EQ(Game.Match.IntroClock, 0);
     EXPECT_EQ(Game.BarrierWavePhase, 0);
     Game.GameState = Playing;
     for (int i = 0; i < 400; ++i) AnimationTick();
-    EXPECT_EQ(Game.IntroClock, 301);
+    EXPECT_EQ(Game.Match.IntroClock, 301);
     EXPECT_EQ(Game.BarrierWavePhase, 400);
     Game.GameState = DemoPlayback;
     AnimationTick();
@@ -339,16 +339,16 @@ TEST_F(StateMachine, OneGameStepPerFrameAndOnlyAfterTheStepInterval) {
     Frame(100);  // a step now; the next ones are timed from here
     EXPECT_EQ(Game.LastStepTime, NullPlatform.Clock);
     Frame(0);
-    float magnitude = Game.Player.Thrust.Magnitude;
+    float magnitude = Game.Match.Vehicles[BlueSide].Thrust.Magnitude;
     // 15 and 16 ms are under the 0.019 s interval; the step comes at 31.
     Frame(15);
-    EXPECT_EQ(Game.Player.Thrust.Magnitude, magnitude);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Thrust.Magnitude, magnitude);
     Frame(16);
-    EXPECT_FLOAT_EQ(Game.Player.Thrust.Magnitude, magnitude + ThrustStep);
+    EXPECT_FLOAT_EQ(Game.Match.Vehicles[BlueSide].Thrust.Magnitude, magnitude + ThrustStep);
     EXPECT_EQ(Game.LastStepTime, NullPlatform.Clock);
     // A late frame still takes one step only.
     Frame(500);
-    EXPECT_FLOAT_EQ(Game.Player.Thrust.Magnitude, magnitude + 2 * ThrustStep);
+    EXPECT_FLOAT_EQ(Game.Match.Vehicles[BlueSide].Thrust.Magnitude, magnitude + 2 * ThrustStep);
 }
 
 }  // namespace

@@ -57,14 +57,14 @@ protected:
 TEST_F(TwoPlayers, TwoScriptedPlayersPlayABestOfThreeThroughTheRules) {
     ReachFullMainMenu();
     ChooseTwoPlayers();
-    ASSERT_TRUE(Game.TwoPlayers);
-    ASSERT_EQ(Game.IntroClock, 1);
-    while (Game.IntroClock < 301) Frame();
+    ASSERT_TRUE(SecondPlayerHere());
+    ASSERT_EQ(Game.Match.IntroClock, 1);
+    while (Game.Match.IntroClock < 301) Frame();
     // Nobody touched anything through the countdown: the red vehicle stands as it started.
-    EXPECT_EQ(Game.Computer.Heading, 180);
-    EXPECT_NEAR(Game.Computer.X, -20, 0.01);
-    EXPECT_EQ(Opponent.Target.Magnitude, 0);
-    EXPECT_FALSE(Game.OpponentThrust);
+    EXPECT_EQ(Game.Match.Vehicles[RedSide].Heading, 180);
+    EXPECT_NEAR(Game.Match.Vehicles[RedSide].X, -20, 0.01);
+    EXPECT_EQ(Game.Match.Opponent.Target.Magnitude, 0);
+    EXPECT_FALSE(Game.Match.Opponent.Thrust);
 
     struct Round {
         const char* Who;          // who drives out: player 2 faces the near barrier at the start
@@ -85,14 +85,14 @@ TEST_F(TwoPlayers, TwoScriptedPlayersPlayABestOfThreeThroughTheRules) {
             // Player 1 turns round with the mouse (180 degrees) and thrusts with the left button.
             NullPlatform.CursorTravelX = 1800;
             Frame();
-            EXPECT_EQ(Game.Player.Heading, 0);
+            EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, 0);
             NullPlatform.AsyncKeys[VK_LBUTTON] = true;
             // Player 2 steers with A meanwhile: 2 degrees a game step, the red vehicle only.
             KeyDown('A');
             Frame(31);
             KeyUp('A');
-            EXPECT_EQ(Game.Computer.Heading, 178);
-            EXPECT_EQ(Game.Player.Heading, 0);
+            EXPECT_EQ(Game.Match.Vehicles[RedSide].Heading, 178);
+            EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, 0);
         }
         NullPlatform.Impacts.clear();
         NullPlatform.ImpactPlayers.clear();
@@ -102,17 +102,17 @@ TEST_F(TwoPlayers, TwoScriptedPlayersPlayABestOfThreeThroughTheRules) {
         // Only the player whose vehicle met the barrier feels it, on their own pads.
         EXPECT_EQ(NullPlatform.Impacts, std::vector<ImpactKind>{BarrierTouch});
         EXPECT_EQ(NullPlatform.ImpactPlayers, std::vector<int>{std::string(round.Who) == "player 2" ? 1 : 0});
-        const ResultLines lines = TwoPlayerResultLines(Game.LastRound);
+        const ResultLines lines = TwoPlayerResultLines(Game.Match.LastRound);
         EXPECT_EQ(lines.Round, round.RoundLine);
         EXPECT_EQ(lines.Match, round.MatchLine);
-        EXPECT_EQ(Game.PlayerPoints, round.P1Points);
-        EXPECT_EQ(Game.ComputerPoints, round.P2Points);
-        EXPECT_EQ(Opponent.Target.Magnitude, 0) << "the computer's code ran";
+        EXPECT_EQ(Game.Match.Points[BlueSide], round.P1Points);
+        EXPECT_EQ(Game.Match.Points[RedSide], round.P2Points);
+        EXPECT_EQ(Game.Match.Opponent.Target.Magnitude, 0) << "the computer's code ran";
         Press(VK_SPACE);
         ASSERT_EQ(Game.GameState, Playing);
     }
-    EXPECT_EQ(Game.PlayerMatches, 1);
-    EXPECT_EQ(Game.ComputerMatches, 0);
+    EXPECT_EQ(Game.Match.MatchesWon[BlueSide], 1);
+    EXPECT_EQ(Game.Match.MatchesWon[RedSide], 0);
 }
 
 // "Two players" and "Play" each resume their own match: positions, scores and the countdown of one
@@ -120,7 +120,7 @@ TEST_F(TwoPlayers, TwoScriptedPlayersPlayABestOfThreeThroughTheRules) {
 TEST_F(TwoPlayers, TheTwoMatchesNeverMix) {
     ReachFullMainMenu();
     ChooseTwoPlayers();
-    while (Game.IntroClock < 301) Frame();
+    while (Game.Match.IntroClock < 301) Frame();
     KeyDown('W');
     PlayUntilRoundScreen();
     KeyUp('W');
@@ -129,37 +129,37 @@ TEST_F(TwoPlayers, TheTwoMatchesNeverMix) {
     KeyDown('W');
     for (int i = 0; i < 150; ++i) Frame();
     KeyUp('W');
-    const Vehicle red = Game.Computer;
+    const Vehicle red = Game.Match.Vehicles[RedSide];
     Escape();
 
     // The one-player match starts afresh, with its countdown and the computer driving.
     ChooseOnePlayer();
-    EXPECT_FALSE(Game.TwoPlayers);
-    EXPECT_EQ(Game.IntroClock, 1);
-    EXPECT_EQ(Game.PlayerPoints, 0);
-    EXPECT_EQ(Game.RoundNumber, 0);
-    EXPECT_NEAR(Game.Computer.X, -20, 0.01);
-    while (Game.IntroClock < 301) Frame();
-    EXPECT_GT(Opponent.Target.Magnitude, 0) << "the computer drives the one-player match";
-    const Vehicle computer = Game.Computer;
+    EXPECT_FALSE(SecondPlayerHere());
+    EXPECT_EQ(Game.Match.IntroClock, 1);
+    EXPECT_EQ(Game.Match.Points[BlueSide], 0);
+    EXPECT_EQ(Game.Match.RoundNumber, 0);
+    EXPECT_NEAR(Game.Match.Vehicles[RedSide].X, -20, 0.01);
+    while (Game.Match.IntroClock < 301) Frame();
+    EXPECT_GT(Game.Match.Opponent.Target.Magnitude, 0) << "the computer drives the one-player match";
+    const Vehicle computer = Game.Match.Vehicles[RedSide];
     Escape();
 
     // Back to two players: the round goes on where it stood, no countdown, player 1 one round up.
     ChooseTwoPlayers();
-    EXPECT_TRUE(Game.TwoPlayers);
-    EXPECT_EQ(Game.IntroClock, 301);
-    EXPECT_EQ(Game.RoundNumber, 1);
-    EXPECT_EQ(Game.PlayerPoints, 1);
-    EXPECT_NEAR(Game.Computer.X, red.X, 0.5f);
-    EXPECT_NE(Game.Computer.X, computer.X);
+    EXPECT_TRUE(SecondPlayerHere());
+    EXPECT_EQ(Game.Match.IntroClock, 301);
+    EXPECT_EQ(Game.Match.RoundNumber, 1);
+    EXPECT_EQ(Game.Match.Points[BlueSide], 1);
+    EXPECT_NEAR(Game.Match.Vehicles[RedSide].X, red.X, 0.5f);
+    EXPECT_NE(Game.Match.Vehicles[RedSide].X, computer.X);
     Escape();
 
     // And "Play" again resumes the one-player round, not a new one.
     ChooseOnePlayer();
-    EXPECT_FALSE(Game.TwoPlayers);
-    EXPECT_EQ(Game.IntroClock, 301);
-    EXPECT_EQ(Game.PlayerPoints, 0);
-    EXPECT_NEAR(Game.Computer.X, computer.X, 1.0f);
+    EXPECT_FALSE(SecondPlayerHere());
+    EXPECT_EQ(Game.Match.IntroClock, 301);
+    EXPECT_EQ(Game.Match.Points[BlueSide], 0);
+    EXPECT_NEAR(Game.Match.Vehicles[RedSide].X, computer.X, 1.0f);
 }
 
 // Who has which device, by mode and pads: the first pad is player 2's, a second one player 1's,
@@ -190,9 +190,9 @@ TEST_F(TwoPlayers, DevicesGoToTheirPlayers) {
         ResetEverything();
         NullPlatform.Clock = 100000;
         StartGame();
-        Game.TwoPlayers = c.Two;
+        SetDrivers(Game.Match, DrivenByPlayer, c.Two ? DrivenByPlayer : DrivenByComputer);
         Game.GameState = Playing;
-        Game.IntroClock = 301;
+        Game.Match.IntroClock = 301;
         if (c.Pads >= 1) PadAttached(FirstPad);
         if (c.Pads >= 2) PadAttached(SecondPad);
         switch (c.Pressed) {
@@ -219,13 +219,13 @@ TEST_F(TwoPlayers, EachStickTurnsItsOwnVehicleAndStartOnEitherPadLeaves) {
         PadAttached(FirstPad);
         PadAttached(SecondPad);
         ChooseTwoPlayers();
-        while (Game.IntroClock < 301) Frame();
-        const float p1 = Game.Player.Heading, p2 = Game.Computer.Heading;
+        while (Game.Match.IntroClock < 301) Frame();
+        const float p1 = Game.Match.Vehicles[BlueSide].Heading, p2 = Game.Match.Vehicles[RedSide].Heading;
         PadAxisMoved(pad, PadLeftX, 32767);
         for (int i = 0; i < 32; ++i) Frame(16);  // half a second at 180 degrees a second
         PadAxisMoved(pad, PadLeftX, 0);
         Frame();
-        const float turnedP1 = Game.Player.Heading - p1, turnedP2 = Game.Computer.Heading - p2;
+        const float turnedP1 = Game.Match.Vehicles[BlueSide].Heading - p1, turnedP2 = Game.Match.Vehicles[RedSide].Heading - p2;
         if (pad == FirstPad) {
             EXPECT_EQ(turnedP1, 0);
             EXPECT_NEAR(turnedP2, 90, 3);
@@ -243,9 +243,9 @@ TEST_F(TwoPlayers, EachStickTurnsItsOwnVehicleAndStartOnEitherPadLeaves) {
 
 // The layer's texts from each side, and the round screen's lines when two played.
 TEST_F(TwoPlayers, TextsNameEachPlayerFromTheirSide) {
-    Game.PlayerPoints = 1;
-    Game.ComputerPoints = 0;
-    Game.RoundNumber = 1;
+    Game.Match.Points[BlueSide] = 1;
+    Game.Match.Points[RedSide] = 0;
+    Game.Match.RoundNumber = 1;
     Game.GameState = Playing;
     EXPECT_EQ(TwoPlayerScoreTexts(Game, 0).Round, "ROUND 2");
     EXPECT_EQ(TwoPlayerScoreTexts(Game, 0).Points, "Player 1: 1  Player 2: 0");
@@ -261,18 +261,18 @@ TEST_F(TwoPlayers, TextsNameEachPlayerFromTheirSide) {
         {true, false, 1, 0, MatchGoesOn, "Player 1 wins the round", ""},
         {false, true, 0, 1, MatchGoesOn, "Player 2 wins the round", ""},
         {true, true, 1, 1, MatchGoesOn, "You both touched the barrier", ""},
-        {false, true, 0, 2, ComputerWinsMatch, "Player 2 wins the round", "Player 2 wins the match, 2 rounds to 0"},
-        {true, false, 2, 1, PlayerWinsMatch, "Player 1 wins the round", "Player 1 wins the match, 2 rounds to 1"},
+        {false, true, 0, 2, RedWinsMatch, "Player 2 wins the round", "Player 2 wins the match, 2 rounds to 0"},
+        {true, false, 2, 1, BlueWinsMatch, "Player 1 wins the round", "Player 1 wins the match, 2 rounds to 1"},
         {true, true, 2, 2, MatchDrawn, "You both touched the barrier", "The match is drawn, 2 rounds each"},
     };
     for (const Case& c : cases) {
         RoundOutcome outcome;
         outcome.RoundNumber = 2;
-        outcome.PlayerScored = c.P1Scored;
-        outcome.ComputerScored = c.P2Scored;
-        outcome.PlayerPoints = c.P1;
-        outcome.ComputerPoints = c.P2;
-        outcome.Match = c.Match;
+        outcome.Scored[BlueSide] = c.P1Scored;
+        outcome.Scored[RedSide] = c.P2Scored;
+        outcome.Points[BlueSide] = c.P1;
+        outcome.Points[RedSide] = c.P2;
+        outcome.Match = static_cast<MatchOutcome>(c.Match);
         const ResultLines lines = TwoPlayerResultLines(outcome);
         EXPECT_EQ(lines.Round, c.Round);
         EXPECT_EQ(lines.Match, c.MatchLine);

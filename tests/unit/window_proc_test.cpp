@@ -173,12 +173,12 @@ TEST_F(KeyTaps, ATapMovesTheMenuOnceAndIsThenReleased) {
 
 TEST_F(KeyTaps, ATapOfAnArrowTurnsInOneGameStepAndATappedEscapeLeavesPlay) {
     EnterPlay(true);
-    float heading = Game.Player.Heading;
+    float heading = Game.Match.Vehicles[BlueSide].Heading;
     Tap(VK_LEFT);
     Frame(31);
-    EXPECT_EQ(Game.Player.Heading, heading - 2);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading - 2);
     Frame(31);
-    EXPECT_EQ(Game.Player.Heading, heading - 2);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading - 2);
 
     Tap(VK_ESCAPE);
     Frame();

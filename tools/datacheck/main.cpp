@@ -89,7 +89,8 @@ bool CheckDemo(const std::string& path, const char* name) {
         size_t bad = first;
         float value;
         while (bad < first + 6 && bad < lines && ParseDemoNumber(Game.DemoList.Line(bad), value)) ++bad;
-        ReadDemoRecord();
+        StepCommand commands[MatchSides];
+        ReadDemoRecord(commands);
         if (Game.DemoList.empty()) {
             std::printf("demo %s: error: line %zu is not a number (after %d records)\n", name, bad + 1, records);
             return false;

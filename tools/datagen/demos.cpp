@@ -52,8 +52,8 @@ float WrapDegrees(float angle) {
 
 // One frame of the scripted player's hands: mouse travel and the two buttons.
 void Drive(const DriverStyle& style, int frame) {
-    const Vehicle& player = Game.Player;
-    const Vehicle& computer = Game.Computer;
+    const Vehicle player = ShownVehicle(BlueSide);  // as the player sees it
+    const Vehicle& computer = Game.Match.Vehicles[RedSide];
     bool thrust = false, brake = false;
     int turn = 0;
     if (frame >= style.WaitFrames) {
@@ -99,10 +99,10 @@ bool RecordRound(const std::string& path, const DriverStyle& style, RoundResult&
     if (!OpenDemoWriter(path)) return false;
     // A round after the round screen: from the start positions, no countdown.
     Game.RecordDemo = true;
-    Game.MatchStarted = true;
+    Game.Match.Started = true;
     Game.GameState = Playing;
     Game.FadeLevel = 100;
-    Game.IntroClock = 301;
+    Game.Match.IntroClock = 301;
     while (Game.GameState == Playing && result.Frames < LongestRoundFrames) {
         Drive(style, result.Frames);
         size_t sounds = NullPlatform.SoundLog.size();
@@ -115,7 +115,7 @@ bool RecordRound(const std::string& path, const DriverStyle& style, RoundResult&
     }
     CloseDemoWriter();
     Game.RecordDemo = false;
-    bool playerOut = Game.ComputerPoints > 0, computerOut = Game.PlayerPoints > 0;
+    bool playerOut = Game.Match.Points[RedSide] > 0, computerOut = Game.Match.Points[BlueSide] > 0;
     result.Loser = playerOut && computerOut ? 'B' : playerOut ? 'P' : computerOut ? 'C' : '?';
     ResetEverything();
     return true;
