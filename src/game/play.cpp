@@ -112,7 +112,11 @@ void RunGameStep() {
     const bool playing = Game.GameState == Playing;
     for (int side = 0; side < MatchSides; ++side)
         if (Game.Match.Drivers[side] == DrivenByPlayer && !playing) commands[side].Flags |= StepAway;
-    if (Game.GameState == DemoPlayback) ReadDemoRecord(commands);
+    if (Game.GameState == DemoPlayback) {
+        // Both sides of a demo are its record's: a demo never scores.
+        SetDrivers(Game.Match, DrivenByDemo, DrivenByDemo);
+        ReadDemoRecord(commands);
+    }
     if (playing && Game.RecordDemo) {
         Match start = Game.Match;
         TakeStepCommands(start, commands);

@@ -310,7 +310,7 @@ bool ActionHeld(PlayAction action, int player) {
 void GivePress(bool keyPress) {
     Give(Layer().Players[0], MenuAny, ScreenOf(Game.GameState));
     // A network match's round screen waits for both players: the match reads the press.
-    if (Game.GameState == RoundScreen && !NetworkPlayActive()) Game.GameState = Playing;
+    if (Game.GameState == RoundScreen && !NetworkPlayActive()) StartNextRound();
     if (Game.GameState == DemoPlayback) {
         Game.GameState = LeavingDemo;
         if (keyPress) Game.DemoList.clear();

@@ -98,14 +98,14 @@ protected:
     static double SteerFor(double seconds, int framesPerSecond) {
         Game.GameState = Playing;
         Game.Match.IntroClock = 301;
-        float before = Game.Match.Vehicles[BlueSide].Heading;
+        float before = ShownVehicle(BlueSide).Heading;
         int frames = static_cast<int>(std::lround(seconds * framesPerSecond));
         for (int frame = 0; frame < frames; ++frame) {
             Frame(1000000 / framesPerSecond);
             SteerByMouse();
             CentreCursor();
         }
-        return Game.Match.Vehicles[BlueSide].Heading - before;
+        return ShownVehicle(BlueSide).Heading - before;
     }
 };
 
@@ -252,13 +252,13 @@ TEST_F(Gamepads, TheStickHeldFromTheMenuIntoPlayStaysTheStick) {
     Game.GameState = EnteringPlay;
     Frame();
     Game.GameState = Playing;
-    const float heading = Game.Match.Vehicles[BlueSide].Heading;
+    const float heading = ShownVehicle(BlueSide).Heading;
     for (Game.Match.IntroClock = 0; Game.Match.IntroClock <= 300; Game.Match.IntroClock += 1) {
         Frame();
         RunGameStep();  // as each game step of the countdown does
         ASSERT_EQ(Describe(CommandOf()), "") << "at " << Game.Match.IntroClock;
     }
-    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading);
+    EXPECT_EQ(ShownVehicle(BlueSide).Heading, heading);
     EXPECT_NEAR(SteerFor(1.0, 60), 180, 1.5);
     SetVirtualPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     Frame();
@@ -451,7 +451,7 @@ TEST_F(Gamepads, RumbleOnImpactsInPlayOnly) {
 
     Game.Match.Vehicles[BlueSide].X = 49.5f;
     Game.Match.Vehicles[RedSide].X = 0;
-    EndRound();
+    RunGameStep();
     ASSERT_EQ(first.Calls.size(), 1u);
     EXPECT_GT(first.Calls[0].second, bumpStrength);
     EXPECT_GT(first.Calls[0].first, 0);

@@ -18,8 +18,11 @@ protected:
         Game.Match.Vehicles[RedSide].Velocity.X = -0.2f;
         Game.Match.Vehicles[RedSide].Velocity.Z = 0.05f;
     }
+    // A bounce of the rules called here, or one the game's step played.
     bool bounced = false;
-    bool Bounced() const { return bounced; }
+    bool Bounced() const {
+        return bounced || (!NullPlatform.SoundLog.empty() && NullPlatform.SoundLog.back() == "PlayEffect Bounce.wav");
+    }
 };
 
 TEST_F(Collision, TouchingAtExactly175BouncesAndTheGapIsKept) {

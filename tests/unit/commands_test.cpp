@@ -69,7 +69,7 @@ TEST_F(Commands, SlowMouseTravelTurnsAsFarAsFastAtAnyFrameRate) {
             SCOPED_TRACE(testing::Message() << c.Name << " at " << rate << " frames a second");
             ResetEverything();
             InPlay();
-            const float before = Game.Match.Vehicles[BlueSide].Heading;
+            const float before = ShownVehicle(BlueSide).Heading;
             const int frames = 3 * rate;
             int sent = 0, oldTurn = 0;
             FramesAt(rate, 3.0, [&](int frame) {
@@ -85,7 +85,7 @@ TEST_F(Commands, SlowMouseTravelTurnsAsFarAsFastAtAnyFrameRate) {
             });
             EXPECT_EQ(sent, 500);
             EXPECT_EQ(oldTurn, c.OldTurn);
-            EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading - before, c.Direction * 50.0f);
+            EXPECT_EQ(ShownVehicle(BlueSide).Heading - before, c.Direction * 50.0f);
         }
     }
 }
@@ -114,12 +114,12 @@ TEST_F(Commands, SensitivityAndInversionScaleTheMouse) {
         InPlay();
         Settings.Controls.MouseSensitivity = c.Sensitivity;
         Settings.Controls.InvertMouse = c.Invert;
-        const float before = Game.Match.Vehicles[BlueSide].Heading;
+        const float before = ShownVehicle(BlueSide).Heading;
         for (int travel : c.Travel) {
             NullPlatform.CursorTravelX = travel;
             Frame();
         }
-        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading - before, c.Turn);
+        EXPECT_EQ(ShownVehicle(BlueSide).Heading - before, c.Turn);
     }
 }
 
@@ -147,14 +147,14 @@ TEST_F(Commands, TheRemainderCarriesOnlyBetweenSteeringFrames) {
         SCOPED_TRACE(c.Name);
         ResetEverything();
         InPlay();
-        const float heading = Game.Match.Vehicles[BlueSide].Heading;
+        const float heading = ShownVehicle(BlueSide).Heading;
         for (const Frame& frame : c.Frames) {
             Game.GameState = frame.State;
             Game.Match.IntroClock = frame.IntroClock;
             NullPlatform.CursorTravelX = frame.Travel;
             GameTest::Frame(0);
         }
-        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading + c.Turn);
+        EXPECT_EQ(ShownVehicle(BlueSide).Heading, heading + c.Turn);
     }
 }
 
@@ -185,12 +185,12 @@ TEST_F(Commands, TheStickTurnsAtItsRateAtAnyFrameRate) {
             Settings.Controls.DeadZone = c.DeadZone;
             PadAttached(PadId);
             Frame(0);
-            const float before = Game.Match.Vehicles[BlueSide].Heading;
+            const float before = ShownVehicle(BlueSide).Heading;
             Stick(c.Value, 0);
             FramesAt(rate, 2.0);
             Stick(0, 0);
             Frame(0);
-            EXPECT_NEAR(Game.Match.Vehicles[BlueSide].Heading - before, c.Degrees, 1.0);
+            EXPECT_NEAR(ShownVehicle(BlueSide).Heading - before, c.Degrees, 1.0);
         }
     }
 }
@@ -267,16 +267,16 @@ TEST_F(Commands, TheStickHeldFromTheMenuIntoPlayIsNoArrow) {
     FramesWhile(MenuFadeOut);
     FramesWhile(EnteringPlay);
     ASSERT_EQ(Game.GameState, Playing);
-    const float heading = Game.Match.Vehicles[BlueSide].Heading;
+    const float heading = ShownVehicle(BlueSide).Heading;
     while (Game.Match.IntroClock < 301) {
         Frame();
         ASSERT_FALSE(CommandOf().SteerRight);
         ASSERT_FALSE(CommandOf().Menu[MenuRight]);
     }
-    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading) << "the countdown turns nothing by the stick";
-    const float started = Game.Match.Vehicles[BlueSide].Heading;
+    EXPECT_EQ(ShownVehicle(BlueSide).Heading, heading) << "the countdown turns nothing by the stick";
+    const float started = ShownVehicle(BlueSide).Heading;
     FramesAt(60, 1.0);
-    EXPECT_NEAR(Game.Match.Vehicles[BlueSide].Heading - started, 180, 1.0);
+    EXPECT_NEAR(ShownVehicle(BlueSide).Heading - started, 180, 1.0);
 }
 
 // A direction's repeat belongs to its page: held up from the menu into play and on to the round
@@ -395,14 +395,14 @@ TEST_F(Commands, ReboundControlsDrivePlay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const float heading = Game.Match.Vehicles[BlueSide].Heading;
+        const float heading = ShownVehicle(BlueSide).Heading;
         c.Hold(true);
         Frame(31);
         EXPECT_EQ(CommandOf().Thrust, c.Thrust);
         EXPECT_EQ(CommandOf().Brake, c.Brake);
         EXPECT_EQ(ActionHeld(ThrustAction, 0), c.Thrust);
         EXPECT_EQ(ActionHeld(BrakeAction, 0), c.Brake);
-        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading - heading, c.Turn);
+        EXPECT_EQ(ShownVehicle(BlueSide).Heading - heading, c.Turn);
         c.Hold(false);
         Frame(31);
     }
@@ -421,25 +421,25 @@ TEST_F(Commands, TwoPadsAndAPadPulledOut) {
     EXPECT_TRUE(CommandOf().Thrust);
     PadAxisMoved(1, PadLeftX, 32767);
     PadAxisMoved(2, PadLeftX, -32768);
-    float heading = Game.Match.Vehicles[BlueSide].Heading;
+    float heading = ShownVehicle(BlueSide).Heading;
     FramesAt(60, 1.0);
-    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading);
+    EXPECT_EQ(ShownVehicle(BlueSide).Heading, heading);
 
     PadButtonChanged(2, PadDpadRight, true);
     PadAxisMoved(2, PadTriggerLeft, 32767);
     PadDetached(2);
     EXPECT_TRUE(AnyPadAttached());
-    heading = Game.Match.Vehicles[BlueSide].Heading;
+    heading = ShownVehicle(BlueSide).Heading;
     FramesAt(60, 1.0);
-    EXPECT_NEAR(Game.Match.Vehicles[BlueSide].Heading - heading, 180, 1.0) << "only the first pad's stick is left";
+    EXPECT_NEAR(ShownVehicle(BlueSide).Heading - heading, 180, 1.0) << "only the first pad's stick is left";
     EXPECT_FALSE(CommandOf().Thrust);
     EXPECT_FALSE(CommandOf().Brake);
     EXPECT_FALSE(CommandOf().SteerRight);
     PadDetached(1);
     EXPECT_FALSE(AnyPadAttached());
-    heading = Game.Match.Vehicles[BlueSide].Heading;
+    heading = ShownVehicle(BlueSide).Heading;
     FramesAt(60, 1.0);
-    EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading);
+    EXPECT_EQ(ShownVehicle(BlueSide).Heading, heading);
 }
 
 // A trigger holds past about half-way and lets go only once clearly back; a stick direction on the

@@ -16,7 +16,7 @@ void PlayRound(char leaver) {
     Game.GameState = Playing;
     if (leaver == 'C' || leaver == 'B') Game.Match.Vehicles[RedSide].X = -49.5f;
     if (leaver == 'P' || leaver == 'B') Game.Match.Vehicles[BlueSide].X = 49.5f;
-    EndRound();
+    RunGameStep();
 }
 
 TEST_F(HudRules, RoundScreenNamesTheWinnerOfEachRoundAndOfTheMatch) {

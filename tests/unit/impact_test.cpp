@@ -43,7 +43,7 @@ TEST_F(Impacts, OnlyThePlayerAtTheBarrierIsFelt) {
         Game.GameState = Playing;
         Game.Match.Vehicles[BlueSide].X = c.PlayerX;
         Game.Match.Vehicles[RedSide].X = c.ComputerX;
-        EndRound();
+        RunGameStep();
         EXPECT_EQ(NullPlatform.Impacts, c.Felt) << c.Name;
     }
 }

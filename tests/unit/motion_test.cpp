@@ -143,10 +143,10 @@ TEST_F(Motion, MouseTravelTurnsByWholeTenthsTruncatedTowardZero) {
         StartGame();
         Game.GameState = Playing;
         Game.Match.IntroClock = 301;
-        float heading = Game.Match.Vehicles[BlueSide].Heading;
+        float heading = ShownVehicle(BlueSide).Heading;
         NullPlatform.CursorTravelX = c.Travel;
         UpdateGame();
-        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading + c.Turn) << "travel " << c.Travel;
+        EXPECT_EQ(ShownVehicle(BlueSide).Heading, heading + c.Turn) << "travel " << c.Travel;
         EXPECT_EQ(NullPlatform.CursorTravelX, 0);  // re-centred after the frame
     }
 }
@@ -170,10 +170,10 @@ TEST_F(Motion, ArrowKeysTurnTwoDegreesPerGameStepAlsoDuringTheCountdown) {
         Input.KeyTable[VK_LEFT] = c.TableLeft;
         Input.KeyTable[VK_RIGHT] = c.TableRight;
         Input.LeftButtonDown = true;
-        float heading = Game.Match.Vehicles[BlueSide].Heading;
+        float heading = ShownVehicle(BlueSide).Heading;
         Frame(31);
         Frame(0);  // no game step in this frame: no second turn
-        EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, heading + c.Turn);
+        EXPECT_EQ(ShownVehicle(BlueSide).Heading, heading + c.Turn);
         // The turn comes before the motion: that step's thrust already points the new way.
         EXPECT_EQ(Game.Match.Vehicles[BlueSide].Thrust.Heading, heading + c.Turn);
         // The keys stay held: play does not consume them.

@@ -528,9 +528,8 @@ TEST_F(NetPageGame, TheCountdownAndTheRoundsFadeTakeOnePlayersTimeAtEveryStepInt
 }
 
 // The other machine, played by a rollback session of the test's own over a perfect link, thrusts
-// straight ahead: the guest's red vehicle, ahead of the blue one, drives into the barrier, and the
-// host's blue one pushes the red one into it. The host wins the round either way, and each side
-// tells it from its own seat.
+// straight ahead: the two start facing each other, so it rams this side's vehicle out of the arena.
+// The other player wins the round either way, and each side tells it from its own seat.
 TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
     for (int localSide : {HostSide, GuestSide}) {
         SCOPED_TRACE(localSide == HostSide ? "host" : "guest");
@@ -568,12 +567,16 @@ TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
             ++frames;
         }
         ASSERT_EQ(Game.GameState, RoundScreen);
-        const bool host = localSide == HostSide;
-        EXPECT_EQ(RoundResultLines(Game.Match.LastRound).Round, host ? "You win the round" : "The other player wins the round");
-        EXPECT_EQ(Game.Match.Points[BlueSide], host ? 1 : 0);
-        EXPECT_EQ(Game.Match.Points[RedSide], host ? 0 : 1);
-        EXPECT_EQ(HudScoreTexts(Game).Points, host ? "You 1  The other player 0" : "You 0  The other player 1");
+        EXPECT_EQ(RoundResultLines(Game.Match.LastRound).Round, "The other player wins the round");
+        EXPECT_EQ(Game.Match.Points[BlueSide], 0);  // this player's, seen from their own seat
+        EXPECT_EQ(Game.Match.Points[RedSide], 1);
+        EXPECT_EQ(HudScoreTexts(Game).Points, "You 0  The other player 1");
 
+        // The screen takes presses once it has shown for a second.
+        for (int i = 0; i < 80; ++i) {
+            exchange();
+            Frame(16);
+        }
         // This player presses: the screen waits for the other one, then the next round starts.
         Press(VK_SPACE);
         for (int i = 0; i < 20 && !MatchNames.Waiting; ++i) {

@@ -1,5 +1,5 @@
-// The network match's step and record: the one-player rules from two players' commands, paced in
-// steps; the record saved, restored and checksummed by value.
+// The network match's step and record: the one game step from two players' commands by the fair
+// rules between two humans, paced in steps; the record saved, restored and checksummed by value.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,9 +25,11 @@ void Steps(MatchRecord& match, StepCommand host, StepCommand guest, int steps = 
 
 // The step of the default TIME: 32 a second, two ticks of the clock each.
 constexpr int64_t DefaultStep = 31250;
-// Steps of that interval in the countdown (301 ticks) and in the fade after a round (100 ticks).
+// Steps of that interval in the countdown (301 ticks), in the fade after a round (100 ticks) and
+// before the round screen takes presses (64 ticks).
 constexpr int CountdownSteps = 151;
 constexpr int RoundOverSteps = 50;
+constexpr int RoundScreenHoldSteps = 32;
 
 class NetworkMatchTest : public GameTest {};
 
@@ -39,7 +41,8 @@ TEST_F(NetworkMatchTest, StartsAtTheRoundResetWithTheCountdownAtZero) {
     EXPECT_EQ(match.Match.Vehicles[BlueSide].X, 20);
     EXPECT_EQ(match.Match.Vehicles[BlueSide].Heading, -180);
     EXPECT_EQ(match.Match.Vehicles[RedSide].X, -20);
-    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 180);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 0);  // facing the host's vehicle
+    EXPECT_EQ(match.Match.Rules, FairRules);
     EXPECT_EQ(match.Match.RippleRadius[3], -191);
     EXPECT_EQ(match.Match.MatchesWon[BlueSide] + match.Match.MatchesWon[RedSide] + match.Match.RoundNumber, 0);
 }
@@ -56,12 +59,17 @@ TEST_F(NetworkMatchTest, TheHostsArenaIsPlayedAndTheLocalSettingLeftAlone) {
     EXPECT_EQ(match.Phase, MatchCountdown);
 }
 
-// Each side's controls drive its own vehicle: the host the Player, the guest the Computer.
+// Each side's controls drive its own vehicle: the host blue, the guest red; nothing before "GO!".
 TEST_F(NetworkMatchTest, EachSideDrivesItsOwnVehicle) {
     MatchRecord match = StartMatch(100, DefaultStep);
+    Steps(match, Command(StepThrust | StepLeft, 5), Command(StepBrake | StepRight, -5), CountdownSteps);
+    EXPECT_EQ(match.Match.Vehicles[BlueSide].Heading, -180);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 0);
+    EXPECT_EQ(match.Match.Vehicles[BlueSide].Thrust.Magnitude, 0);
+    EXPECT_FALSE(match.Match.Thrust[BlueSide]);
     Steps(match, Command(StepThrust | StepLeft), Command(StepBrake | StepRight), 3);
     EXPECT_EQ(match.Match.Vehicles[BlueSide].Heading, -186);
-    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 186);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 6);
     EXPECT_FLOAT_EQ(match.Match.Vehicles[BlueSide].Thrust.Magnitude, 3 * ThrustStep);
     EXPECT_EQ(match.Match.Vehicles[RedSide].Thrust.Magnitude, 0);
     EXPECT_TRUE(match.Match.Thrust[BlueSide]);
@@ -69,21 +77,23 @@ TEST_F(NetworkMatchTest, EachSideDrivesItsOwnVehicle) {
     EXPECT_FALSE(match.Match.Thrust[RedSide]);
 }
 
-// As in one-player play, the mouse steers once the countdown has run out; the arrow keys at once.
-TEST_F(NetworkMatchTest, TheMouseTurnWaitsForTheCountdownTheKeysDoNot) {
+// Between two humans neither the mouse nor the keys turn before the countdown has run out; then
+// both at once.
+TEST_F(NetworkMatchTest, NothingTurnsBeforeTheCountdownHasRunOut) {
     MatchRecord match = StartMatch(100, DefaultStep);
-    Steps(match, Command(0, 5), Command(StepRight, -5), CountdownSteps);
+    Steps(match, Command(StepLeft, 5), Command(StepRight, -5), CountdownSteps);
     EXPECT_EQ(match.Phase, MatchRacing);
     EXPECT_EQ(match.Match.IntroClock, 301);
     EXPECT_EQ(match.Match.Vehicles[BlueSide].Heading, -180);
-    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 180 + 2 * CountdownSteps);
-    Steps(match, Command(0, 5), Command(0, -5));
-    EXPECT_EQ(match.Match.Vehicles[BlueSide].Heading, -175);
-    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 180 + 2 * CountdownSteps - 5);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, 0);
+    Steps(match, Command(StepLeft, 5), Command(StepRight, -5));
+    EXPECT_EQ(match.Match.Vehicles[BlueSide].Heading, -177);
+    EXPECT_EQ(match.Match.Vehicles[RedSide].Heading, -3);
 }
 
-// A round ends at the barrier, the scene fades for its steps, the round screen waits for both
-// players, and the next round starts from the start positions without a countdown.
+// A round ends at the barrier, the scene fades for its steps, the round screen takes presses after
+// a second and waits for both players, and the next round starts from the start positions with its
+// countdown.
 TEST_F(NetworkMatchTest, ARoundEndsWaitsForBothPlayersAndStartsAgain) {
     MatchRecord match = StartMatch(100, DefaultStep);
     Steps(match, Command(0), Command(0), CountdownSteps);
@@ -106,15 +116,20 @@ TEST_F(NetworkMatchTest, ARoundEndsWaitsForBothPlayersAndStartsAgain) {
     EXPECT_EQ(match.GameState, RoundScreen);
     EXPECT_EQ(match.Match.Vehicles[RedSide].X, -20);
 
+    // A press before the screen has shown for a second counts for nothing.
+    Steps(match, Command(StepContinue), Command(StepContinue), RoundScreenHoldSteps - 1);
+    EXPECT_FALSE(match.Ready[HostSide] || match.Ready[GuestSide]);
+    Steps(match, Command(0), Command(0));
+
     // One player is not enough; the other's press, steps later, starts the round.
     Steps(match, Command(StepContinue), Command(0));
     Steps(match, Command(0), Command(0), 10);
     EXPECT_EQ(match.Phase, MatchWaiting);
     Steps(match, Command(0), Command(StepContinue));
-    EXPECT_EQ(match.Phase, MatchRacing);
+    EXPECT_EQ(match.Phase, MatchCountdown);
     EXPECT_EQ(match.Events, EventRoundStarted);
     EXPECT_EQ(match.GameState, Playing);
-    EXPECT_EQ(match.Match.IntroClock, 301);
+    EXPECT_EQ(match.Match.IntroClock, 0);
     EXPECT_FALSE(match.Ready[HostSide]);
 }
 

@@ -59,6 +59,13 @@ protected:
 
     void Start(int side = HostSide, int delay = 0) { StartSession(Session, side, 100, Step, delay, Now); }
 
+    // The match as if its countdown had run out: between two humans nothing moves before.
+    void SkipCountdown() {
+        MatchRecord& first = Session.Records[Session.Present % RollbackSteps];
+        first.Phase = MatchRacing;
+        first.Match.IntroClock = CountdownClock;
+    }
+
     // One step with this local command given first: time goes on until the step has run (a
     // session that hears nothing new from its frozen remote takes itself for ahead and slows), or
     // for two steps' time when it stalls.
@@ -123,6 +130,7 @@ TEST_F(RollbackTest, GuessesThenCorrectsToTheStraightRun) {
 
 TEST_F(RollbackTest, TheGuestsCommandsDriveTheComputerOnTheHost) {
     Start(GuestSide);
+    SkipCountdown();
     Remote host;
     host.Commands = {Command(StepThrust), Command(StepThrust)};
     StepWith(Command(StepBrake | StepLeft));
@@ -131,7 +139,7 @@ TEST_F(RollbackTest, TheGuestsCommandsDriveTheComputerOnTheHost) {
     Now += 1000;
     AdvanceSession(Session, Now);
     const MatchRecord& present = PresentMatch(Session);
-    EXPECT_EQ(present.Match.Vehicles[RedSide].Heading, 176);
+    EXPECT_EQ(present.Match.Vehicles[RedSide].Heading, -4);
     EXPECT_EQ(present.Match.Vehicles[BlueSide].Heading, -180);
     EXPECT_FLOAT_EQ(present.Match.Vehicles[BlueSide].Thrust.Magnitude, 2 * ThrustStep);
 }
@@ -141,6 +149,7 @@ TEST_F(RollbackTest, TheLocalCommandActsInItsStepOrAfterTheDelay) {
     for (int delay = 0; delay <= MaxInputDelay; ++delay) {
         Now = 0;
         Start(HostSide, delay);
+        SkipCountdown();
         StepWith(Command(StepLeft));
         StepWith(Command(0));
         StepWith(Command(0));

@@ -55,7 +55,7 @@ void PlayRound(char leaver) {
     if (leaver == 'C' || leaver == 'B') Game.Match.Vehicles[RedSide].X = -49.5f;
     if (leaver == 'P' || leaver == 'B') Game.Match.Vehicles[BlueSide].X = 49.5f;
     ASSERT_TRUE(EitherVehicleOutside());
-    EndRound();
+    RunGameStep();
     EXPECT_EQ(Game.GameState, LeavingPlay);
     EXPECT_EQ(Game.NextState, RoundScreen);
 }

@@ -58,16 +58,10 @@ TEST_F(TwoPlayers, TwoScriptedPlayersPlayABestOfThreeThroughTheRules) {
     ReachFullMainMenu();
     ChooseTwoPlayers();
     ASSERT_TRUE(SecondPlayerHere());
-    ASSERT_EQ(Game.Match.IntroClock, 1);
-    while (Game.Match.IntroClock < 301) Frame();
-    // Nobody touched anything through the countdown: the red vehicle stands as it started.
-    EXPECT_EQ(Game.Match.Vehicles[RedSide].Heading, 180);
-    EXPECT_NEAR(Game.Match.Vehicles[RedSide].X, -20, 0.01);
-    EXPECT_EQ(Game.Match.Opponent.Target.Magnitude, 0);
-    EXPECT_FALSE(Game.Match.Opponent.Thrust);
+    ASSERT_EQ(Game.Match.Rules, FairRules);
 
     struct Round {
-        const char* Who;          // who drives out: player 2 faces the near barrier at the start
+        const char* Who;          // who turns round and drives out into the barrier behind them
         const char* RoundLine, *MatchLine;
         int P1Points, P2Points;   // as the round screen's record shows them
     };
@@ -78,21 +72,33 @@ TEST_F(TwoPlayers, TwoScriptedPlayersPlayABestOfThreeThroughTheRules) {
     };
     for (const Round& round : rounds) {
         SCOPED_TRACE(round.Who);
+        // Every round has its countdown, and nobody moves before "GO!", whatever is held.
+        EXPECT_LT(Game.Match.IntroClock, 5);
+        KeyDown('W');
+        NullPlatform.AsyncKeys[VK_LBUTTON] = true;
+        while (Game.Match.IntroClock < 301) Frame();
+        KeyUp('W');
+        NullPlatform.AsyncKeys[VK_LBUTTON] = false;
+        // The two start facing each other, where they stood.
+        EXPECT_EQ(ShownVehicle(RedSide).Heading, 0);
+        EXPECT_EQ(ShownVehicle(BlueSide).Heading, -180);
+        EXPECT_NEAR(Game.Match.Vehicles[RedSide].X, -20, 0.01);
+        EXPECT_NEAR(Game.Match.Vehicles[BlueSide].X, 20, 0.01);
+
         if (std::string(round.Who) == "player 2") {
-            // W thrusts the red vehicle straight on into the barrier behind it.
+            // A turns the red vehicle only, 2 degrees a game step: round in 90 steps, then W.
+            KeyDown('A');
+            for (int step = 0; step < 90; ++step) Frame(31);
+            KeyUp('A');
+            EXPECT_EQ(ShownVehicle(RedSide).Heading, -180);
+            EXPECT_EQ(ShownVehicle(BlueSide).Heading, -180);
             KeyDown('W');
         } else {
             // Player 1 turns round with the mouse (180 degrees) and thrusts with the left button.
             NullPlatform.CursorTravelX = 1800;
             Frame();
-            EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, 0);
+            EXPECT_EQ(ShownVehicle(BlueSide).Heading, 0);
             NullPlatform.AsyncKeys[VK_LBUTTON] = true;
-            // Player 2 steers with A meanwhile: 2 degrees a game step, the red vehicle only.
-            KeyDown('A');
-            Frame(31);
-            KeyUp('A');
-            EXPECT_EQ(Game.Match.Vehicles[RedSide].Heading, 178);
-            EXPECT_EQ(Game.Match.Vehicles[BlueSide].Heading, 0);
         }
         NullPlatform.Impacts.clear();
         NullPlatform.ImpactPlayers.clear();
@@ -108,6 +114,8 @@ TEST_F(TwoPlayers, TwoScriptedPlayersPlayABestOfThreeThroughTheRules) {
         EXPECT_EQ(Game.Match.Points[BlueSide], round.P1Points);
         EXPECT_EQ(Game.Match.Points[RedSide], round.P2Points);
         EXPECT_EQ(Game.Match.Opponent.Target.Magnitude, 0) << "the computer's code ran";
+        // Between two humans the round screen gives way only once it has shown for a second.
+        for (int frame = 0; frame < 70; ++frame) Frame();
         Press(VK_SPACE);
         ASSERT_EQ(Game.GameState, Playing);
     }
@@ -121,11 +129,17 @@ TEST_F(TwoPlayers, TheTwoMatchesNeverMix) {
     ReachFullMainMenu();
     ChooseTwoPlayers();
     while (Game.Match.IntroClock < 301) Frame();
+    // Player 2 turns round and drives out.
+    KeyDown('A');
+    for (int step = 0; step < 90; ++step) Frame(31);
+    KeyUp('A');
     KeyDown('W');
     PlayUntilRoundScreen();
     KeyUp('W');
+    for (int frame = 0; frame < 70; ++frame) Frame();
     Press(VK_SPACE);
     // Into the second round, then player 2 moves a little and everybody leaves.
+    while (Game.Match.IntroClock < 301) Frame();
     KeyDown('W');
     for (int i = 0; i < 150; ++i) Frame();
     KeyUp('W');
@@ -220,12 +234,12 @@ TEST_F(TwoPlayers, EachStickTurnsItsOwnVehicleAndStartOnEitherPadLeaves) {
         PadAttached(SecondPad);
         ChooseTwoPlayers();
         while (Game.Match.IntroClock < 301) Frame();
-        const float p1 = Game.Match.Vehicles[BlueSide].Heading, p2 = Game.Match.Vehicles[RedSide].Heading;
+        const float p1 = ShownVehicle(BlueSide).Heading, p2 = ShownVehicle(RedSide).Heading;
         PadAxisMoved(pad, PadLeftX, 32767);
         for (int i = 0; i < 32; ++i) Frame(16);  // half a second at 180 degrees a second
         PadAxisMoved(pad, PadLeftX, 0);
         Frame();
-        const float turnedP1 = Game.Match.Vehicles[BlueSide].Heading - p1, turnedP2 = Game.Match.Vehicles[RedSide].Heading - p2;
+        const float turnedP1 = ShownVehicle(BlueSide).Heading - p1, turnedP2 = ShownVehicle(RedSide).Heading - p2;
         if (pad == FirstPad) {
             EXPECT_EQ(turnedP1, 0);
             EXPECT_NEAR(turnedP2, 90, 3);
