@@ -59,7 +59,7 @@ struct RoundOutcome {
     bool Scored[MatchSides] = {};   // the other side left the arena; both when both left in one step
 };
 
-enum OpponentMode : int { Circling = 0, Stopping };
+enum OpponentMode : uint8_t { Circling = 0, Stopping };
 
 // The computer's memory between its decisions, and its switches, which it sets only in some
 // decisions and which its next step acts on.
@@ -72,6 +72,8 @@ struct OpponentRecord {
 
 // One match and its round in progress. Plain data: copied whole to keep a mode's match aside, to
 // save and restore a step of a network match; its fields are listed once, in ForEachMatchField.
+// It holds no padding (the small fields come last, in fours), so that a test can tell that the list
+// covers every byte.
 struct Match {
     Vehicle Vehicles[MatchSides];
     float IntroClock = 0;           // arena build-up and countdown in ticks, 0..301

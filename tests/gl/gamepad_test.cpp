@@ -438,6 +438,7 @@ TEST_F(Gamepads, RumbleOnImpactsInPlayOnly) {
     };
 
     Game.GameState = Playing;
+    SetDrivers(Game.Match, DrivenByPlayer, DrivenByComputer);
     Game.Match.Vehicles[RedSide].X = 10;
     Game.Match.Vehicles[BlueSide].X = 11;
     RunGameStep();

@@ -126,7 +126,11 @@ TEST(Packets, MalformedPacketsAreRefusedByKind) {
         {"a checksum count above the limit", [&](auto& b) { b[sumsCountAt] = MaxPacketChecksums + 1; }, FaultOversized},
         {"a count larger than what came", [&](auto& b) { b[countAt] = MaxPacketCommands; b.resize(firstCommand + 30); }, FaultTruncated},
         {"a turn past ten turns", [&](auto& b) { b[firstCommand] = 0x11; b[firstCommand + 1] = 0x0E; }, FaultBadValue},
-        {"an unknown control", [&](auto& b) { b[firstCommand + 2] = 0x40; }, FaultBadValue},
+        // The flags a command of this machine's own may hold (a heading or a place given outright, a
+        // player away), and none, never come from the other machine.
+        {"a heading given outright", [&](auto& b) { b[firstCommand + 2] = 0x20; }, FaultBadValue},
+        {"a place given outright", [&](auto& b) { b[firstCommand + 2] = 0x40; }, FaultBadValue},
+        {"a player away", [&](auto& b) { b[firstCommand + 2] = 0x80 | StepThrust; }, FaultBadValue},
         {"a first step at the end of the numbers", [](auto& b) { b[16] = b[17] = b[18] = b[19] = 0xFF; }, FaultBadValue},
         {"a lead past any ring", [&](auto& b) { b[leadAt] = 0xE9; b[leadAt + 1] = 0x03; }, FaultBadValue},
     };

@@ -224,6 +224,37 @@ TEST_F(RollbackTest, PacketsCarryEveryCommandNotAcknowledged) {
     EXPECT_TRUE(SessionPacketDue(Session, Now + Step));
 }
 
+// The other machine's checksum of a step may arrive before this one has confirmed and summed that
+// step: it is kept, and compared once the step is summed here.
+TEST_F(RollbackTest, AChecksumThatArrivesEarlyIsComparedOnceTheStepIsSummed) {
+    // Both machines' true sum of the record before step 8, from a straight run of the commands.
+    std::vector<StepCommand> thrust(12, Command(StepThrust));
+    const uint64_t truth = NetMatchChecksum(StraightRun(thrust, thrust, 8));
+    for (bool same : {true, false}) {
+        SCOPED_TRACE(same ? "the same sum" : "another sum");
+        Now = 0;
+        Start();
+        Remote guest;
+        for (int i = 0; i < 10; ++i) StepWith(Command(StepThrust));
+        // Nothing of the guest's is known: nothing is confirmed yet, its sum of step 8 comes first.
+        ASSERT_LT(ConfirmedSteps(Session), 8u);
+        guest.Commands.clear();
+        ASSERT_EQ(guest.SendTo(Session, 0, 10, Now, {{8, same ? truth : truth ^ 1}}, 0), PacketGood);
+        EXPECT_EQ(Session.Counts.ChecksumsCompared, 0u);
+        EXPECT_EQ(Session.End, SessionRunning);
+        // Its commands follow: step 8 is confirmed and summed, and the sums are compared.
+        guest.Commands.assign(10, Command(StepThrust));
+        ASSERT_EQ(guest.SendTo(Session, 0, 10, Now), PacketGood);
+        Now += 1000;
+        AdvanceSession(Session, Now);
+        uint64_t sum = 0;
+        ASSERT_TRUE(ConfirmedChecksum(Session, 8, sum));
+        EXPECT_EQ(sum, truth);
+        EXPECT_EQ(Session.Counts.ChecksumsCompared, 1u);
+        EXPECT_EQ(Session.End, same ? SessionRunning : SessionDesynced);
+    }
+}
+
 // Confirmed records' checksums are compared; one that differs ends the match, never silently.
 TEST_F(RollbackTest, ADifferentChecksumEndsTheMatch) {
     for (bool same : {true, false}) {
