@@ -152,6 +152,26 @@ TEST_F(SplitScreenTest, EachHalfLooksFromItsOwnVehicleWithItsOwnCamera) {
     EXPECT_EQ(frame.Count(two.X0, two.Y0, two.X1, two.Y1, Reddish), 0) << "no red body in player 2's first person";
 }
 
+// A round of two players starts with the two facing each other: at 1920x1080 each half's chase view
+// shows the other vehicle ahead, in the middle of the view, in its colour.
+TEST_F(SplitScreenTest, AtTheStartEachHalfSeesTheOtherVehicleAhead) {
+    Open(1920, 1080);
+    if (HasFatalFailure()) return;
+    Settings.FirstPerson = Settings.FirstPerson2 = false;
+    ResetPlayRound();
+    const Frame frame = Render(false);
+    const SplitScreen split = SplitScreenFor(W, H);
+    for (int player = 0; player < 2; ++player) {
+        SCOPED_TRACE(player == 0 ? "player 1's half" : "player 2's half");
+        const Box box = BoxOf(split.Views[player], H);
+        const int w = box.X1 - box.X0;
+        // The middle third across: straight ahead of the camera.
+        const Box ahead = {box.X0 + w / 3, box.Y0, box.X1 - w / 3, box.Y1};
+        const auto other = player == 0 ? Reddish : Bluish;
+        EXPECT_GT(frame.Count(ahead.X0, ahead.Y0, ahead.X1, ahead.Y1, other), 20) << "the other vehicle ahead";
+    }
+}
+
 // The barrier warms in the half of the vehicle that nears it, not in the other's, even where the
 // other looks at the same stretch of wall.
 TEST_F(SplitScreenTest, TheBarrierWarmsOnlyInTheHalfOfTheVehicleNearingIt) {
