@@ -377,10 +377,9 @@ TEST_F(NetPageGame, TheAddressFieldTakesTypedCharactersAndIgnoresWhatAnAddressCa
     EXPECT_FALSE(NullPlatform.TextInput);
 }
 
-// The match uses the game record as its working space: the one-player match must come back as it
-// was, and the arena its own size.
 // A network match leaves the game of one or two players as it found it: the match of the mode last
-// played, the other mode's match waiting beside it, and the computer's driving of each.
+// played, the other mode's match waiting beside it, and the computer's driving of each. What
+// belongs to the program and changed meanwhile stays changed: the window's mode after Alt+Enter.
 class NetPageRestore : public NetPageGame, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(NetPageRestore, OneAndTwoPlayerMatchesComeBackUntouchedAfterANetworkMatch) {
@@ -428,6 +427,11 @@ TEST_P(NetPageRestore, OneAndTwoPlayerMatchesComeBackUntouchedAfterANetworkMatch
         EXPECT_GT(Game.Match.IntroClock, 0);
         EXPECT_LT(Game.Match.IntroClock, 301);
         EXPECT_GT(Link.Sent, 0);
+        // Alt+Enter in the match: a window now.
+        ASSERT_TRUE(Game.OpenedMode.FullScreen);
+        Send(WM_SYSKEYDOWN, VK_RETURN);
+        EXPECT_FALSE(Settings.FullScreen);
+        EXPECT_FALSE(Game.OpenedMode.FullScreen);
 
         Press(VK_ESCAPE);
         Frame();
@@ -448,6 +452,7 @@ TEST_P(NetPageRestore, OneAndTwoPlayerMatchesComeBackUntouchedAfterANetworkMatch
         EXPECT_EQ(Game.Match.IntroClock, 301);
         EXPECT_EQ(Game.Match.LastRound.RoundNumber, 3);
         EXPECT_TRUE(Game.Match.Started);
+        EXPECT_FALSE(Game.OpenedMode.FullScreen) << "the window as Alt+Enter left it";
         // Both matches whole, the computer's memory of each included.
         EXPECT_EQ(MatchChecksum(Game.Match), MatchChecksum(before.Match));
         EXPECT_EQ(MatchChecksum(Game.OtherMatch), MatchChecksum(before.OtherMatch));

@@ -176,6 +176,39 @@ TEST_F(TwoPlayers, TheTwoMatchesNeverMix) {
     EXPECT_NEAR(Game.Match.Vehicles[RedSide].X, computer.X, 1.0f);
 }
 
+// One player first, then "Two players" for the first time: the two-player match starts afresh, by
+// its own rules, from the start positions with its countdown; the matches each mode has won stay
+// with it.
+TEST_F(TwoPlayers, TheFirstTwoPlayerStartAfterOnePlayerIsAFreshMatchAndWinsStayWithTheirMode) {
+    ReachFullMainMenu();
+    ChooseOnePlayer();
+    while (Game.Match.IntroClock < 301) Frame();
+    for (int i = 0; i < 100; ++i) Frame();
+    Game.Match.MatchesWon[BlueSide] = 2;  // as if two matches won against the computer
+    Game.Match.MatchesWon[RedSide] = 1;
+    Escape();
+
+    ChooseTwoPlayers();
+    EXPECT_TRUE(SecondPlayerHere());
+    EXPECT_EQ(Game.Match.Rules, FairRules);
+    EXPECT_EQ(Game.Match.IntroClock, 1);
+    EXPECT_EQ(Game.Match.Vehicles[BlueSide].X, 20);
+    EXPECT_EQ(Game.Match.Vehicles[RedSide].X, -20);
+    EXPECT_EQ(Game.Match.Vehicles[RedSide].Heading, 0);
+    EXPECT_EQ(Game.Match.MatchesWon[BlueSide] + Game.Match.MatchesWon[RedSide], 0);
+    EXPECT_EQ(Game.Match.Points[BlueSide] + Game.Match.RoundNumber, 0);
+    Game.Match.MatchesWon[RedSide] = 5;  // player 2's wins
+    Escape();
+
+    ChooseOnePlayer();
+    EXPECT_EQ(Game.Match.Rules, DesignRules);
+    EXPECT_EQ(Game.Match.MatchesWon[BlueSide], 2);
+    EXPECT_EQ(Game.Match.MatchesWon[RedSide], 1);
+    Escape();
+    ChooseTwoPlayers();
+    EXPECT_EQ(Game.Match.MatchesWon[RedSide], 5);
+}
+
 // Who has which device, by mode and pads: the first pad is player 2's, a second one player 1's,
 // the keyboard's second set player 2's; in one-player play every device is player 1's and the
 // second set is nothing.
