@@ -36,5 +36,5 @@ void LoadModel();
 // Black body, blue (selector 0) or red outline, hover rings. Called by the scene for each vehicle.
 void DrawVehicle(uint8_t colourSelector);
 
-// The hover rings alone: the Player in first-person view.
+// The hover rings alone: the viewer's own vehicle in first-person view.
 void DrawHoverRings();

@@ -34,7 +34,7 @@ enum SessionEnd : int {
 };
 
 // What a confirmed step did (MatchEvent bits), reported once; with EventRoundEnded, the round's
-// result as the step left it (from the host's side: the Player is the host's vehicle).
+// result as the step left it (from the host's side: blue is the host's vehicle).
 struct ConfirmedEvent {
     uint32_t Step = 0;
     uint8_t Events = 0;

@@ -1,6 +1,6 @@
 // The arena: the rim table built once, and per frame the grid, the rim, the waving barrier and the
-// glow squares under the Player, with the build-up that follows the match clock. With the hints on,
-// the barrier warms where the Player's vehicle nears it.
+// glow squares under the viewer's vehicle, with the build-up that follows the match clock. With the hints on,
+// the barrier warms where the viewer's vehicle nears it.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -151,7 +151,7 @@ void SetGreenOrRed(bool green, int level) {
     else glColor4ub(v, 0, 0, 255);
 }
 
-// Each column's warmth where the Player's vehicle nears the barrier; false when it is nowhere warm.
+// Each column's warmth where the viewer's vehicle nears the barrier; false when it is nowhere warm.
 // Column n stands on Rim[0], as the closing column does.
 bool WarnOfBarrier(int n, float* warmth, const Vehicle& own) {
     const BarrierWarning warning =
@@ -166,7 +166,7 @@ bool WarnOfBarrier(int n, float* warmth, const Vehicle& own) {
     return warm;
 }
 
-// Glow squares under the Player; they send no texture coordinates of their own.
+// Glow squares under the viewer's vehicle; they send no texture coordinates of their own.
 void DrawGlowSquares(const Vehicle& own) {
     glPushMatrix();
     glTranslatef(own.X, 0.1f, own.Z);

@@ -19,7 +19,7 @@ void BuildArenaTable();
 struct Vehicle;  // game.h
 
 // Grid, rim, barrier and glow squares; bothInside non-zero draws green, 0 red. The barrier warms
-// where the viewer's vehicle (the Player's when none is given) nears it, and the glow squares lie
+// where the viewer's vehicle (blue when none is given) nears it, and the glow squares lie
 // under it.
 void DrawArena(uint8_t bothInside, const Vehicle* viewer = nullptr);
 

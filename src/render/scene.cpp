@@ -229,7 +229,7 @@ void DemoCamera() {
     glRotatef(static_cast<float>(Game.DemoLine * (1.0 / 24)), 0, 1, 0);
 }
 
-// The play camera of the vehicle the view belongs to (the Player's in one-player play).
+// The play camera of the vehicle the view belongs to (blue's in one-player play).
 void PlayCamera(float ox, float oz, const Vehicle& player, bool firstPerson) {
     if (Game.Match.IntroClock <= 300) {
         LookAhead();
