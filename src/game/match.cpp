@@ -2,8 +2,8 @@
 #include "game/match.h"
 
 #include <cmath>
-#include <cstring>
-#include <type_traits>
+
+#include "game/field_hash.h"
 
 namespace {
 
@@ -22,33 +22,6 @@ bool ApplyCommandHeading(Vehicle& vehicle, const StepCommand& command) {
 }
 
 bool Held(const StepCommand& command, uint8_t flag) { return (command.Flags & flag) && !(command.Flags & StepAway); }
-
-// FNV-1a over values, each written out byte by byte in a fixed order.
-struct Hasher {
-    uint64_t Value = 1469598103934665603ull;
-    void Byte(uint8_t byte) {
-        Value ^= byte;
-        Value *= 1099511628211ull;
-    }
-    void U32(uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<uint8_t>(value >> shift));
-    }
-    template <typename T>
-    void Field(const T& value) {
-        if constexpr (std::is_array_v<T>) {
-            for (const auto& element : value) Field(element);
-        } else if constexpr (std::is_same_v<T, float>) {
-            uint32_t bits = 0;
-            std::memcpy(&bits, &value, sizeof bits);
-            U32(bits);
-        } else if constexpr (std::is_same_v<T, bool>) {
-            Byte(value ? 1 : 0);
-        } else {
-            static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "a match holds numbers");
-            U32(static_cast<uint32_t>(value));
-        }
-    }
-};
 
 }  // namespace
 
@@ -191,7 +164,7 @@ void ScoreRound(Match& match, bool blueOut, bool redOut) {
 }
 
 uint64_t MatchChecksum(const Match& match) {
-    Hasher hash;
+    FieldHasher hash;
     ForEachMatchField(match, [&](const char*, const auto& field) { hash.Field(field); });
     return hash.Value;
 }

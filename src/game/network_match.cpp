@@ -3,38 +3,12 @@
 #include "game/network_match.h"
 
 #include <cfloat>
-#include <cstring>
-#include <type_traits>
+
+#include "game/field_hash.h"
 
 #include "shell/platform.h"
 
 namespace {
-
-// FNV-1a over values, each written out byte by byte in a fixed order.
-struct Hasher {
-    uint64_t Value = 1469598103934665603ull;
-    void Byte(uint8_t byte) {
-        Value ^= byte;
-        Value *= 1099511628211ull;
-    }
-    void U32(uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<uint8_t>(value >> shift));
-    }
-    void U64(uint64_t value) {
-        U32(static_cast<uint32_t>(value));
-        U32(static_cast<uint32_t>(value >> 32));
-    }
-    void Int(int value) { U32(static_cast<uint32_t>(value)); }
-    void Bool(bool value) { Byte(value ? 1 : 0); }
-    void Float(float value) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        U32(bits);
-    }
-    void Vehicle(const ::Vehicle& vehicle) {
-        ForEachVehicleField(vehicle, [&](const char*, float value) { Float(value); });
-    }
-};
 
 // Kept out of line so that the compiler sees a multiply and an add it could fuse if allowed to.
 __attribute__((noinline)) float MultiplyAdd(float a, float b, float c) { return a * b + c; }
@@ -125,30 +99,29 @@ void RunMatchStep(MatchRecord& match, const StepCommand commands[2]) {
 }
 
 uint64_t NetMatchChecksum(const MatchRecord& match) {
-    Hasher hash;
-    hash.U32(match.Step);
-    hash.Int(match.Phase);
-    hash.Int(match.PhaseSteps);
-    hash.Bool(match.Ready[0]);
-    hash.Bool(match.Ready[1]);
+    FieldHasher hash;
+    hash.Field(match.Step);
+    hash.Field(match.Phase);
+    hash.Field(match.PhaseSteps);
+    hash.Field(match.Ready);
     hash.Byte(match.Events);
-    hash.Float(match.GridSize);
-    hash.Float(match.TicksPerStep);
-    hash.Int(match.GameState);
+    hash.Field(match.GridSize);
+    hash.Field(match.TicksPerStep);
+    hash.Field(match.GameState);
     hash.U64(MatchChecksum(match.Match));
     return hash.Value;
 }
 
 uint64_t FloatFingerprint() {
-    Hasher hash;
-    hash.Int(FLT_EVAL_METHOD);
-    hash.Int(static_cast<int>(sizeof(float)));
-    hash.Int(static_cast<int>(sizeof(double)));
+    FieldHasher hash;
+    hash.Field(static_cast<int>(FLT_EVAL_METHOD));
+    hash.Field(static_cast<int>(sizeof(float)));
+    hash.Field(static_cast<int>(sizeof(double)));
 #ifdef __FAST_MATH__
-    hash.Int(0x0fa57);
+    hash.Field(0x0fa57);
 #endif
     // A product and a sum that round differently when fused into one operation.
-    hash.Float(MultiplyAdd(1.0f + FLT_EPSILON, 1.0f - FLT_EPSILON, -1.0f));
+    hash.Field(MultiplyAdd(1.0f + FLT_EPSILON, 1.0f - FLT_EPSILON, -1.0f));
 
     // The motion law as the rules run it: thrust turning every step, then braking, then coasting.
     Vehicle vehicle;
@@ -157,16 +130,16 @@ uint64_t FloatFingerprint() {
     for (int step = 0; step < 900; ++step) {
         vehicle.Heading += static_cast<float>(step % 7) - 2.5f;
         StepVehicle(vehicle, step < 500, step >= 500 && step < 560);
-        if (step % 50 == 0) hash.Vehicle(vehicle);
+        if (step % 50 == 0) ForEachVehicleField(vehicle, [&](const char*, float value) { hash.Field(value); });
     }
-    hash.Vehicle(vehicle);
+    ForEachVehicleField(vehicle, [&](const char*, float value) { hash.Field(value); });
     // The bounce's push and the bearings.
     for (float dx : {0.3f, -1.1f, 1e-4f}) {
         float ox = 0, oz = 0;
         PushApart(dx, 0.7f - dx, VehicleDiameter, ox, oz);
-        hash.Float(ox);
-        hash.Float(oz);
-        hash.Float(Bearing(dx, 2.0f * dx + 0.1f));
+        hash.Field(ox);
+        hash.Field(oz);
+        hash.Field(Bearing(dx, 2.0f * dx + 0.1f));
     }
     return hash.Value;
 }
