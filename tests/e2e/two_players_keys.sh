@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Two players on one keyboard and mouse, with no pad: "Two players" on the main menu, the split
 # screen with its divider, player 2's keys (A, D, W) turning and driving only the bottom view and
-# player 1's mouse only the top one, a best of three won by player 1 as player 2 drives into the
-# barrier twice, the round screens, Escape back to the main menu and "Exit".
+# player 1's mouse only the top one, two rounds as player 2 drives at player 1 (the two start facing
+# each other) after each round's countdown, the round screens, Escape back to the main menu and
+# "Exit".
 # Arguments: the game folder (executable and data) and the source folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
@@ -52,14 +53,14 @@ sleep 0.5
 window_shot after_mouse
 only_half_turned after_a after_mouse top || fail "the mouse did not turn player 1's view alone"
 
-# Player 2 turns back with D (as far as A turned it) and drives on with W into the barrier behind
-# it: player 1 wins the round. The next round the same: player 1 wins the match.
+# Player 2 turns back with D (as far as A turned it) and drives on with W at player 1: one of the
+# two ends at the barrier. The next round the same, once its countdown has run out (nothing moves
+# before "GO!" between two players).
 xdotool keydown d
 sleep 1
 xdotool keyup d
-# W is let go before the barrier: a key's repeat is a press, which would leave the round screen at
-# once. The vehicle glides on to the barrier.
 for round in 1 2; do
+  wait_for 60 "round $round: the countdown did not end (no vehicle in player 1's view)" vehicles_shown
   xdotool keydown w
   sleep 4
   xdotool keyup w

@@ -68,6 +68,20 @@ TEST(Layering, GameRulesAndTheHeadersTheyReachIncludeNoLibrary) {
     }
 }
 
+// The one step of every mode, its rules and the computer's code reach no device, clock, setting or
+// game record: they include the match's own headers and the C++ library only.
+TEST(Layering, TheMatchStepReachesNothingButTheMatch) {
+    const fs::path source = fs::path(SOURCE_DIR) / "src";
+    for (const char* file : {"game/match.h", "game/match.cpp", "game/motion.cpp", "game/collision.cpp",
+                             "game/field_hash.h", "opponent/opponent.h", "opponent/opponent.cpp"}) {
+        for (const std::string& include : IncludesOf(source / file)) {
+            const bool own = include == "\"game/match.h\"" || include == "\"game/field_hash.h\"" ||
+                             include == "\"opponent/opponent.h\"";
+            EXPECT_TRUE(own || (include[0] == '<' && Allowed(include))) << file << " includes " << include;
+        }
+    }
+}
+
 TEST(Layering, TheCheckRecognisesALibraryHeader) {
     EXPECT_FALSE(Allowed("<GL/gl.h>"));
     EXPECT_FALSE(Allowed("<SDL.h>"));
