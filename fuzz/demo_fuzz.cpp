@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Game.GameState = DemoPlayback;
     // Each record read moves on six lines or ends the demo: this loop always ends.
     size_t guard = Game.DemoList.size() + 2;
-    while (Game.GameState == DemoPlayback && guard-- > 0) ReadDemoRecord();
+    StepCommand commands[MatchSides];
+    while (Game.GameState == DemoPlayback && guard-- > 0) ReadDemoRecord(commands);
     if (Game.GameState == DemoPlayback) __builtin_trap();
     return 0;
 }
