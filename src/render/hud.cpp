@@ -11,6 +11,7 @@
 #include "display/window.h"
 #include "game/game.h"
 #include "render/hud.h"
+#include "shell/commands.h"
 #include "shell/settings.h"
 
 namespace {
@@ -211,7 +212,7 @@ void DrawPlayerLayer(int player, int pads) {
     const float em = HudTextSize(view.Height);
     Green(level);
     DrawCornerTexts(view, em, TwoPlayerScoreTexts(Game, player));
-    if (Game.IntroClock <= 300) DrawTwoPlayerHints(view, em, player, pads);
+    if (Game.IntroClock <= 300) DrawTwoPlayerHints(view, em, player, pads > 0 ? PadsHeldBy(player) : 0);
     else DrawOpponentArrow(view, em, level, player);
     EndLayer();
 }

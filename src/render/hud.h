@@ -63,11 +63,11 @@ extern const char* const RoundsLabel;
 std::vector<std::string> CountdownHintLines(const ControlSettings& controls, bool pad, bool oneRow);
 
 // The how-to-play lines of the first two-player countdown in one player's half (0: player 1, 1:
-// player 2): who has what, then the goal; oneRow as above. Player 1 has the mouse with first (their
-// [Controls]), and the second pad when there are two (pads: how many are connected); player 2 the
-// first pad, or without one the keys of second (their [Controls2]), named as the settings file
-// names them.
-std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlSettings& first,
+// player 2): who has what, then the goal; oneRow as above. padsHeld: how many pads the player holds
+// (PadsHeldBy). Player 1 has the mouse with first (their [Controls]), and their pad when they hold
+// one; player 2 their pad, or without one the keys of second (their [Controls2]), named as the
+// settings file names them.
+std::vector<std::string> TwoPlayerHintLines(int player, int padsHeld, const ControlSettings& first,
                                             const ControlSettings& second, bool oneRow);
 
 // The line under the attract demo.
@@ -141,5 +141,7 @@ void DrawHints(bool padConnected);
 
 // The layer of one player's half of the two-player screen, drawn into the current viewport: the
 // round and the points from that player's side, the arrow to the other vehicle, the countdown's
-// lines for that player. Called by the play scene after drawing the half, when Settings.Hints is on.
+// lines for that player, naming the pad they hold (the input layer's PadsHeldBy) when pads (how
+// many are attached) is not 0. Called by the play scene after drawing the half, when Settings.Hints
+// is on.
 void DrawPlayerLayer(int player, int pads);

@@ -129,16 +129,16 @@ std::string PadPart(const ControlSettings& controls) {
 }
 }  // namespace
 
-std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlSettings& first,
+std::vector<std::string> TwoPlayerHintLines(int player, int padsHeld, const ControlSettings& first,
                                             const ControlSettings& second, bool oneRow) {
     std::vector<std::string> lines;
     std::string goal;
     if (player == 0) {
-        if (pads >= 2) lines.push_back("Player 1, second pad: " + PadPart(first));
+        if (padsHeld >= 1) lines.push_back("Player 1, pad: " + PadPart(first));
         lines.push_back("Player 1: " + ControlsLine(first, false));
         goal = "Push player 2 into the barrier, but never touch it";
     } else {
-        if (pads >= 1) {
+        if (padsHeld >= 1) {
             lines.push_back("Player 2, pad: " + PadPart(second));
         } else {
             // Each part names the keys bound now; a part with no key of player 2's is left out.

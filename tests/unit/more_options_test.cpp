@@ -148,11 +148,11 @@ TEST_F(MoreOptionsPage, CaptureBindsEscapeCancelsAndAFollowingKeyActsOnThePageAg
     Press(VK_RETURN);
     Frame();
     EXPECT_TRUE(MoreOptionsCapturing());
-    Press('W');
+    Press('Q');
     Frame();
     EXPECT_FALSE(MoreOptionsCapturing());
-    EXPECT_EQ(MoreOptionsStatus(), "W is bound to Thrust");
-    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "W, Mouse Left, Pad A, Pad RightTrigger");
+    EXPECT_EQ(MoreOptionsStatus(), "Q is bound to Thrust");
+    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "Q, Mouse Left, Pad A, Pad RightTrigger");
 
     Press(VK_RETURN);
     Frame();
@@ -167,7 +167,7 @@ TEST_F(MoreOptionsPage, CaptureBindsEscapeCancelsAndAFollowingKeyActsOnThePageAg
     Frame();
     EXPECT_EQ(Game.GameState, MoreOptionsScreen);  // the Escape cancelled and did not leave
     EXPECT_EQ(MoreOptionsStatus(), "Nothing changed");
-    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "W, Mouse Left, Pad A, Pad RightTrigger");
+    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "Q, Mouse Left, Pad A, Pad RightTrigger");
 
     // A pad button and a mouse button bind as keys do.
     GoToRow(RowOf(BindingRow, BrakeAction));
@@ -232,7 +232,7 @@ TEST_F(MoreOptionsPage, BackWritesThePageKeysKeepingTheOtherLinesAndTheyReadBack
     OpenPage();
     GoToRow(RowOf(BindingRow, ThrustAction));
     Press(VK_RETURN), Frame();
-    Press('W'), Frame();
+    Press('Q'), Frame();
     GoToRow(RowOf(EffectsRow));
     for (int i = 0; i < 5; ++i) Press(VK_LEFT), Frame();
     GoToRow(RowOf(PauseRow));
@@ -244,13 +244,13 @@ TEST_F(MoreOptionsPage, BackWritesThePageKeysKeepingTheOtherLinesAndTheyReadBack
     const std::string text = FileText();
     for (const char* kept : {"; my notes\r\n", "X=800\r\n", "Gridsize=120\r\n"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept;
-    for (const char* written : {"THRUST=W, Mouse Left, Pad A, Pad RightTrigger", "EFFECTS=50", "ENGINES=100",
+    for (const char* written : {"THRUST=Q, Mouse Left, Pad A, Pad RightTrigger", "EFFECTS=50", "ENGINES=100",
                                 "PAUSE=0", "HINTS=1", "MOUSE=1", "PADRATE=180"})
         EXPECT_NE(text.find(written), std::string::npos) << written << " in\n" << text;
 
     Settings = GameSettings();
     ReadSettings();
-    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "W, Mouse Left, Pad A, Pad RightTrigger");
+    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "Q, Mouse Left, Pad A, Pad RightTrigger");
     EXPECT_EQ(Settings.EffectsVolume, 50);
     EXPECT_FALSE(Settings.PauseOnLeave);
     EXPECT_EQ(Settings.ScreenWidth, 800);

@@ -577,6 +577,17 @@ TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
         EXPECT_EQ(Game.ComputerPoints, host ? 0 : 1);
         EXPECT_EQ(HudScoreTexts(Game).Points, host ? "You 1  The other player 0" : "You 0  The other player 1");
 
+        // A press before the screen has shown for its second is none: it was meant for the round.
+        Press(VK_SPACE);
+        for (int i = 0; i < 5; ++i) {
+            exchange();
+            Frame(16);
+        }
+        EXPECT_FALSE(MatchNames.Waiting);
+        for (int i = 0; i < 200 && !RoundScreenTakesPress(); ++i) {
+            exchange();
+            Frame(16);
+        }
         // This player presses: the screen waits for the other one, then the next round starts.
         Press(VK_SPACE);
         for (int i = 0; i < 20 && !MatchNames.Waiting; ++i) {

@@ -108,6 +108,10 @@ TEST_F(TwoPlayers, TwoScriptedPlayersPlayABestOfThreeThroughTheRules) {
         EXPECT_EQ(Game.PlayerPoints, round.P1Points);
         EXPECT_EQ(Game.ComputerPoints, round.P2Points);
         EXPECT_EQ(Opponent.Target.Magnitude, 0) << "the computer's code ran";
+        // The round screen stays for its second whatever is pressed.
+        Press(VK_SPACE);
+        EXPECT_EQ(Game.GameState, RoundScreen);
+        while (!RoundScreenTakesPress()) Frame();
         Press(VK_SPACE);
         ASSERT_EQ(Game.GameState, Playing);
     }
@@ -288,11 +292,11 @@ TEST_F(TwoPlayers, CountdownLinesSayWhoHasWhat) {
     EXPECT_EQ(keys[0], "Player 2: A and D steer   W thrusts   S brakes");
     EXPECT_EQ(keys[1], "Push player 1 into the barrier, but never touch it");
     EXPECT_EQ(TwoPlayerHintLines(1, 1, first, second, true)[0].rfind("Player 2, pad:", 0), 0u);
-    EXPECT_EQ(TwoPlayerHintLines(0, 1, first, second, false).size(), 2u);
-    const std::vector<std::string> twoPads = TwoPlayerHintLines(0, 2, first, second, false);
-    ASSERT_EQ(twoPads.size(), 3u);
-    EXPECT_EQ(twoPads[0].rfind("Player 1, second pad:", 0), 0u);
-    EXPECT_EQ(twoPads[1].rfind("Player 1: Mouse steers", 0), 0u);
+    EXPECT_EQ(TwoPlayerHintLines(0, 0, first, second, false).size(), 2u);
+    const std::vector<std::string> withPad = TwoPlayerHintLines(0, 1, first, second, false);
+    ASSERT_EQ(withPad.size(), 3u);
+    EXPECT_EQ(withPad[0].rfind("Player 1, pad:", 0), 0u);
+    EXPECT_EQ(withPad[1].rfind("Player 1: Mouse steers", 0), 0u);
     ParseBindingList("Up, Space", second.Bound[ThrustAction]);
     EXPECT_EQ(TwoPlayerHintLines(1, 0, first, second, false)[0], "Player 2: A and D steer   Up or Space thrusts   S brakes");
 }

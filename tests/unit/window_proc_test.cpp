@@ -43,20 +43,24 @@ TEST_F(WindowMessages, PressRuleByMessageAndState) {
     };
     const Case cases[] = {
         {"key down on the round screen", RoundScreen, Make(WM_KEYDOWN, 'A'), Playing, false},
-        {"left down on the round screen", RoundScreen, Make(WM_LBUTTONDOWN), RoundScreen, false},
-        {"left up on the round screen", RoundScreen, Make(WM_LBUTTONUP), Playing, false},
+        // A key held since play: its repeats began before the screen.
+        {"key repeat on the round screen", RoundScreen, Make(WM_KEYDOWN, 'A', 1u << 30), RoundScreen, false},
+        {"left down on the round screen", RoundScreen, Make(WM_LBUTTONDOWN), Playing, false},
+        // A button held since play is let go there: a release is no press.
+        {"left up on the round screen", RoundScreen, Make(WM_LBUTTONUP), RoundScreen, false},
         {"right down on the round screen", RoundScreen, Make(WM_RBUTTONDOWN), Playing, false},
-        {"right up on the round screen", RoundScreen, Make(WM_RBUTTONUP), Playing, false},
+        {"right up on the round screen", RoundScreen, Make(WM_RBUTTONUP), RoundScreen, false},
         {"key up on the round screen", RoundScreen, Make(WM_KEYUP, 'A'), RoundScreen, false},
         {"system key on the round screen", RoundScreen, Make(WM_SYSKEYDOWN, 'A'), RoundScreen, false},
         // A typed character comes after its key's own key down, which was the press.
         {"character on the round screen", RoundScreen, Make(WM_CHAR, 'a'), RoundScreen, false},
         {"character in a demo", DemoPlayback, Make(WM_CHAR, 'a'), DemoPlayback, false},
         {"key down in a demo", DemoPlayback, Make(WM_KEYDOWN, VK_SPACE), LeavingDemo, true},
-        {"left down in a demo", DemoPlayback, Make(WM_LBUTTONDOWN), DemoPlayback, false},
-        {"left up in a demo", DemoPlayback, Make(WM_LBUTTONUP), LeavingDemo, false},
+        {"key repeat in a demo", DemoPlayback, Make(WM_KEYDOWN, VK_SPACE, 1u << 30), DemoPlayback, false},
+        {"left down in a demo", DemoPlayback, Make(WM_LBUTTONDOWN), LeavingDemo, false},
+        {"left up in a demo", DemoPlayback, Make(WM_LBUTTONUP), DemoPlayback, false},
         {"right down in a demo", DemoPlayback, Make(WM_RBUTTONDOWN), LeavingDemo, false},
-        {"right up in a demo", DemoPlayback, Make(WM_RBUTTONUP), LeavingDemo, false},
+        {"right up in a demo", DemoPlayback, Make(WM_RBUTTONUP), DemoPlayback, false},
         {"key down in the menu", MainMenu, Make(WM_KEYDOWN, VK_RETURN), MainMenu, false},
         {"key down in play", Playing, Make(WM_KEYDOWN, VK_ESCAPE), Playing, false},
     };
