@@ -74,6 +74,95 @@ TEST_F(WindowMessages, PressRuleByMessageAndState) {
     }
 }
 
+// The round screen between two humans waits a second (64 ticks) before a press lets play go on; on
+// one player's it goes on at once. Only a press begun on the screen counts: a key held since play
+// repeats there, a button held since play is let go there, a pad's control held since play gives
+// no new press; pressed again, each does.
+class RoundScreenPress : public GameTest {
+protected:
+    static constexpr int PadId = 5;
+    // In play with a pad, then the round screen as the frames see it, then the time since.
+    void ReachRoundScreen(bool two, int32_t since) {
+        ResetEverything();
+        NullPlatform.Clock = 100000;
+        StartGame();
+        PadAttached(PadId);
+        Game.TwoPlayers = two;
+        Game.GameState = Playing;
+        BuildCommands();
+        Game.GameState = RoundScreen;
+        BuildCommands();
+        NullPlatform.Clock += since;
+    }
+};
+
+TEST_F(RoundScreenPress, OnlyAPressBegunThereAndBetweenHumansAfterASecond) {
+    enum Input { Key, KeyRepeat, LeftDown, LeftUp, RightDown, RightUp, PadButton };
+    struct Case {
+        const char* Name;
+        bool Two;
+        int32_t Since;  // milliseconds the screen has shown
+        Input Given;
+        bool GoesOn;
+    };
+    const Case cases[] = {
+        {"one player: a key at once", false, 0, Key, true},
+        {"one player: a key's repeat", false, 5000, KeyRepeat, false},
+        {"one player: the left button pressed", false, 0, LeftDown, true},
+        {"one player: the left button let go", false, 5000, LeftUp, false},
+        {"one player: the right button pressed", false, 0, RightDown, true},
+        {"one player: the right button let go", false, 5000, RightUp, false},
+        {"one player: a pad button", false, 0, PadButton, true},
+        {"two: a key at once", true, 0, Key, false},
+        {"two: a key after 63 ticks", true, 984, Key, false},
+        {"two: a key after 64 ticks", true, 1000, Key, true},
+        {"two: a key's repeat after the second", true, 5000, KeyRepeat, false},
+        {"two: the left button let go after the second", true, 5000, LeftUp, false},
+        {"two: the right button pressed after the second", true, 1000, RightDown, true},
+        {"two: a pad button at once", true, 16, PadButton, false},
+        {"two: a pad button after the second", true, 1000, PadButton, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ReachRoundScreen(c.Two, c.Since);
+        switch (c.Given) {
+        case Key: WindowProc(Make(WM_KEYDOWN, 'W')); break;
+        case KeyRepeat: WindowProc(Make(WM_KEYDOWN, 'W', 1u << 30)); break;
+        case LeftDown: WindowProc(Make(WM_LBUTTONDOWN)); break;
+        case LeftUp: WindowProc(Make(WM_LBUTTONUP)); break;
+        case RightDown: WindowProc(Make(WM_RBUTTONDOWN)); break;
+        case RightUp: WindowProc(Make(WM_RBUTTONUP)); break;
+        case PadButton: PadButtonChanged(PadId, PadX, true); break;
+        }
+        EXPECT_EQ(Game.GameState, c.GoesOn ? Playing : RoundScreen);
+    }
+}
+
+// Controls held from play into the round screen: a key (its repeats), the left button, a pad's
+// trigger. None lets play go on however long they are held; pressed afresh, each does.
+TEST_F(RoundScreenPress, ControlsHeldFromPlayWaitForAFreshPress) {
+    for (bool two : {false, true}) {
+        SCOPED_TRACE(two ? "two players" : "one player");
+        ReachRoundScreen(two, 0);
+        Game.GameState = Playing;
+        BuildCommands();
+        WindowProc(Make(WM_KEYDOWN, 'W'));
+        WindowProc(Make(WM_LBUTTONDOWN));
+        PadAxisMoved(PadId, PadTriggerRight, 32767);
+        Game.GameState = RoundScreen;
+        for (int tick = 0; tick < 3 * 64; ++tick) {
+            NullPlatform.Clock += 16;
+            BuildCommands();
+            WindowProc(Make(WM_KEYDOWN, 'W', 1u << 30));
+        }
+        WindowProc(Make(WM_LBUTTONUP));
+        PadAxisMoved(PadId, PadTriggerRight, 0);
+        ASSERT_EQ(Game.GameState, RoundScreen);
+        PadAxisMoved(PadId, PadTriggerRight, 32767);
+        EXPECT_EQ(Game.GameState, Playing);
+    }
+}
+
 TEST_F(WindowMessages, KeysAndButtonsKeepTheirState) {
     WindowProc(Make(WM_KEYDOWN, VK_LEFT));
     WindowProc(Make(WM_KEYDOWN, 254));
