@@ -6,6 +6,7 @@
 
 struct ControlSettings;  // shell/bindings.h
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,17 @@ float GameStepsPerSecond(float stepInterval);
 
 // The height in pixels of one em of the corner texts and the hints in a view this many pixels high.
 float HudTextSize(int height);
+
+// The same in one half of the two-player screen, which is never under MinHalfTextSize: stacked
+// halves of a 640 x 480 or 1024 x 768 screen would otherwise letter their texts 8 or 9 pixels high.
+constexpr float MinHalfTextSize = 20.0f;  // capitals some 14 pixels high
+float HalfTextSize(int height);
+
+// A line of hints broken into lines at most width wide by measure (the width of a text, in the
+// units of width): between its parts (the runs of two blanks or more) where it can, a part too
+// wide alone between its words. A word too wide alone stands on a line of its own.
+std::vector<std::string> WrapHintLine(const std::string& line, float width,
+                                      const std::function<float(const std::string&)>& measure);
 
 // A rectangle of the window in pixels from its bottom-left corner, as a GL viewport.
 struct ViewRect {

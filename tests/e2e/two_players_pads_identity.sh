@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Two players at 1920 x 1080 (side by side: player 1's view on the left, player 2's on the right)
+# with two virtual pads of the test build: QUORVANE_TEST_PAD, plugged in first, is player 2's;
+# QUORVANE_TEST_PAD2 player 1's. Player 2's pad is pulled out mid-round and plugged in again (SDL
+# gives it a new instance number): each stick still turns its own player's view alone, and player
+# 2's trigger drives the red vehicle into the barrier, which rumbles player 2's pad and not player
+# 1's. No key or mouse event is sent.
+# Arguments: the game folder (executable and data) and the source folder.
+set -euo pipefail
+source "$(dirname "$0")/lib/game.bash"
+e2e_init "$@"
+start_own_display 1920x1080
+use_test_pad_build
+
+mkfifo "$work/pad1" "$work/pad2"
+# Held open for writing and reading, so that neither end waits for the other.
+exec 3<>"$work/pad1" 4<>"$work/pad2"
+pad1() { echo "$*" >&3; }
+pad2() { echo "$*" >&4; }
+# A button held until a look (the rest of the arguments) sees its effect, then let go.
+push_until() {
+  local pad=$1 button=$2 what=$3
+  shift 3
+  "$pad" button "$button" 1
+  wait_for 30 "$what" "$@"
+  "$pad" button "$button" 0
+}
+
+# The floor at the lower outer corners of one view (left or right), where only the arena's grid
+# lines are, made black and white below their dimmest: it moves only when that view's camera turns.
+view_floor() {
+  local shot=$1 view=$2 out=$3 size w h
+  size=$(identify -format "%w %h" "$work/$shot.png")
+  w=${size% *}
+  h=${size#* }
+  local half=$((w / 2)) side=$((w / 10)) top=$((h * 78 / 100)) band=$((h * 18 / 100)) x0=0
+  [ "$view" = right ] && x0=$half
+  convert "$work/$shot.png" \( +clone -crop "${side}x${band}+${x0}+${top}" +repage \) \
+    \( -clone 0 -crop "${side}x${band}+$((x0 + half - side))+${top}" +repage \) -delete 0 +append \
+    -channel G -separate +channel -threshold 12% "$work/$out.png"
+}
+floor_change() {
+  view_floor "$1" "$3" floor-a
+  view_floor "$2" "$3" floor-b
+  compare -metric AE "$work/floor-a.png" "$work/floor-b.png" null: 2>&1 || true
+}
+# The view $3 turned between shots $1 and $2, and the other did not.
+only_view_turned() {
+  local moved=$3 still=left changed unchanged
+  [ "$moved" = left ] && still=right
+  changed=$(floor_change "$1" "$2" "$moved")
+  unchanged=$(floor_change "$1" "$2" "$still")
+  echo "floor pixels changed: $moved $changed, $still $unchanged"
+  [ "${changed%%.*}" -gt 200 ] && [ "${unchanged%%.*}" -lt 20 ]
+}
+# Both views show the arena's floor, with the divider lit between them.
+split_shown() {
+  window_shot split && above "$(shot_lit split G 0.4985 0 0.003 1)" 0.5 &&
+    above "$(shot_lit split G 0 0.6 0.45 0.35)" 0.003 && above "$(shot_lit split G 0.55 0.6 0.45 0.35)" 0.003
+}
+# After the countdown the red vehicle stands ahead of player 1, in the left view.
+vehicles_shown() {
+  window_shot vehicles &&
+    above "$(convert "$work/vehicles.png" -crop "49%x100%+0+0" +repage -fx "r > 0.3 && g < 0.15 ? 1 : 0" -format "%[fx:mean]" info:)" 0.0002
+}
+# The round screen (its 4:3 page in the middle): the two lines under the names, black where the
+# left view's floor was.
+round_screen_up() {
+  window_shot now && above "$(shot_lit now G 0.2 0.19 0.6 0.02)" 0.03 && ! above "$(shot_lit now G 0 0.6 0.1 0.15)" 0.001
+}
+# Half a second of a stick at full deflection, between two shots; the view named turned alone.
+turn_alone() {
+  local pad=$1 value=$2 view=$3 name=$4
+  window_shot "$name-before"
+  "$pad" axis leftx "$value"
+  sleep 0.5
+  "$pad" axis leftx 0
+  # The last frames of the turn drawn: two shots alike in a row.
+  wait_for 30 "the view did not come to rest after the turn" view_at_rest "$name-after"
+  only_view_turned "$name-before" "$name-after" "$view"
+}
+view_at_rest() {
+  window_shot "$1" && sleep 0.3 && window_shot "$1-again" &&
+    [ "$(compare -metric AE "$work/$1.png" "$work/$1-again.png" null: 2>&1 || true)" = 0 ]
+}
+
+export QUORVANE_TEST_PAD="$work/pad1" QUORVANE_TEST_PAD2="$work/pad2"
+start_game '[Display]\nX=1920\nY=1080\nMODE=0\n[Game]\nTIME=0.019\n'
+find_window
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+[ "$(window_size)" = 1920x1080 ] || fail "the window is $(window_size), not 1920x1080"
+wait_for 60 "the main menu did not appear" menu_shown
+wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
+for row in 1 2 3; do
+  push_until pad1 dpdown "the d-pad did not select the main menu's row $row" main_row_selected "$row"
+done
+pad1 button a 1
+wait_for 60 "no split screen after \"Two players\"" split_shown
+pad1 button a 0
+wait_for 60 "the countdown did not end (no vehicle in player 1's view)" vehicles_shown
+
+turn_alone pad1 32767 right first || fail "player 2's pad did not turn player 2's view alone"
+turn_alone pad2 -32767 left second || fail "player 1's pad did not turn player 1's view alone"
+
+# Player 2's pad pulled out and plugged in again: SDL numbers it anew, and it is second in SDL's list.
+pad1 detach
+pad1 attach
+# Each turns back, then player 2's view turns again: the red vehicle faces across the arena, away
+# from the blue one.
+turn_alone pad1 -32767 right third || fail "player 2's pad, plugged in again, did not turn player 2's view alone"
+turn_alone pad2 32767 left fourth || fail "player 1's pad did not turn player 1's view alone after the other came back"
+turn_alone pad1 32767 right fifth || fail "player 2's pad did not turn player 2's view alone a second time"
+
+# Player 2's trigger drives the red vehicle on into the barrier: the barrier's full rumble goes to
+# player 2's pad and not to player 1's.
+pad1 axis righttrigger 32767
+wait_for 120 "no round screen after player 2's trigger" round_screen_up
+pad1 axis righttrigger 0
+wait_for 30 "player 2's pad did not rumble at the barrier" grep -q "Quorvane test pad: rumble 65535 65535" "$work/stderr"
+! grep -q "Quorvane test pad 2: rumble 65535 65535" "$work/stderr" || fail "player 1's pad rumbled for player 2's barrier"
+
+xdotool key --clearmodifiers alt+F4
+wait_for_exit "Alt+F4 did not end the game"
+[ "$status" = 0 ] || fail "exit status $status after Alt+F4, not 0"
+echo "PASS: two players' pads keep their players when plugged in again"
