@@ -17,13 +17,13 @@ mkfifo "$work/pad1" "$work/pad2"
 exec 3<>"$work/pad1" 4<>"$work/pad2"
 pad1() { echo "$*" >&3; }
 pad2() { echo "$*" >&4; }
-# A button held until a look (the rest of the arguments) sees its effect, then let go.
-push_until() {
-  local pad=$1 button=$2 what=$3
-  shift 3
-  "$pad" button "$button" 1
-  wait_for 30 "$what" "$@"
-  "$pad" button "$button" 0
+# A button held for a moment, as a player presses it: the pad (pad1 or pad2), then the button. The
+# pad is read once a frame: a button let go and pressed again within one frame would be no press.
+push() {
+  "$1" button "$2" 1
+  sleep 0.15
+  "$1" button "$2" 0
+  sleep 0.2
 }
 
 # The floor at the lower outer corners of one view (left or right), where only the arena's grid
@@ -51,7 +51,9 @@ only_view_turned() {
   changed=$(floor_change "$1" "$2" "$moved")
   unchanged=$(floor_change "$1" "$2" "$still")
   echo "floor pixels changed: $moved $changed, $still $unchanged"
-  [ "${changed%%.*}" -gt 200 ] && [ "${unchanged%%.*}" -lt 20 ]
+  # The corners are some five times those of 640 x 480: the still view may shimmer a little as the
+  # turned one's camera settles, but moves far less than the turned one.
+  [ "${changed%%.*}" -gt 200 ] && [ "${unchanged%%.*}" -lt 100 ] && [ $((${unchanged%%.*} * 5)) -lt "${changed%%.*}" ]
 }
 # Both views show the arena's floor, with the divider lit between them.
 split_shown() {
@@ -68,20 +70,17 @@ vehicles_shown() {
 round_screen_up() {
   window_shot now && above "$(shot_lit now G 0.2 0.19 0.6 0.02)" 0.03 && ! above "$(shot_lit now G 0 0.6 0.1 0.15)" 0.001
 }
-# Half a second of a stick at full deflection, between two shots; the view named turned alone.
+# Half a second of a stick at full deflection, between two shots; the view named turned alone. The
+# floor is compared black and white below its dimmest, so its pulse does not count as a turn.
 turn_alone() {
   local pad=$1 value=$2 view=$3 name=$4
   window_shot "$name-before"
   "$pad" axis leftx "$value"
   sleep 0.5
   "$pad" axis leftx 0
-  # The last frames of the turn drawn: two shots alike in a row.
-  wait_for 30 "the view did not come to rest after the turn" view_at_rest "$name-after"
+  sleep 0.5
+  window_shot "$name-after"
   only_view_turned "$name-before" "$name-after" "$view"
-}
-view_at_rest() {
-  window_shot "$1" && sleep 0.3 && window_shot "$1-again" &&
-    [ "$(compare -metric AE "$work/$1.png" "$work/$1-again.png" null: 2>&1 || true)" = 0 ]
 }
 
 export QUORVANE_TEST_PAD="$work/pad1" QUORVANE_TEST_PAD2="$work/pad2"
@@ -92,11 +91,11 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 wait_for 60 "the main menu did not appear" menu_shown
 wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 for row in 1 2 3; do
-  push_until pad1 dpdown "the d-pad did not select the main menu's row $row" main_row_selected "$row"
+  push pad1 dpdown
+  wait_for 30 "the d-pad did not select the main menu's row $row" main_row_selected "$row"
 done
-pad1 button a 1
+push pad1 a
 wait_for 60 "no split screen after \"Two players\"" split_shown
-pad1 button a 0
 wait_for 60 "the countdown did not end (no vehicle in player 1's view)" vehicles_shown
 
 turn_alone pad1 32767 right first || fail "player 2's pad did not turn player 2's view alone"
