@@ -145,13 +145,13 @@ bool RunOptionsScreen();
 // What a row of the page sets. The binding rows come from a table per player, so that another
 // player's set of rows can follow the first's.
 enum MoreOptionKind : int {
-    BindingRow = 0,    // one action of one player: Choose waits for a control to bind
+    BindingRow = 0,    // one action of one player: Choose waits for a control to bind, Remove for one to take
     HeadingRow,        // a player's heading: no value, skipped by Up and Down
     DefaultsRow,       // Choose puts every default binding back
     SensitivityRow,    // mouse sensitivity, 0.25x..4x
     InvertRow,         // the mouse turns the other way
-    PadRateRow,        // the stick's steering rate, 90..360 degrees a second
-    DeadZoneRow,       // the stick's dead zone, 0..50 %
+    PadRateRow,        // the stick's steering rate, 90..360 degrees a second, every player's pads
+    DeadZoneRow,       // the stick's dead zone, 0..50 %, every player's pads
     EffectsRow,        // effects volume, 0..100 %
     EnginesRow,        // engines volume, 0..100 %
     HintsRow,          // [Game] HINTS
@@ -173,9 +173,12 @@ std::vector<MoreOptionRow> MoreOptionRows();
 // 50 %", "Back").
 std::string MoreOptionText(const MoreOptionRow& row);
 
-// The line under the rows: what a capture waits for, or what became of the last one; empty when
-// there is nothing to say.
+// The line under the rows: what a capture waits for, or what became of the last one on this row;
+// on a binding row with nothing else to say, how to add and remove its controls; else empty.
 const std::string& MoreOptionsStatus();
+
+// True for the selected row of rows, the only one drawn bright: a heading never is.
+bool MoreOptionRowLit(const std::vector<MoreOptionRow>& rows, int index);
 
 // The values the rows step through; a value between two steps goes to the next one in the
 // direction of the step, one at the end stays.

@@ -226,6 +226,9 @@ int NextRandom() {
 void RunMainMenu() {
     // The idle time counts only once the menu has reached full brightness.
     if (Game.MenuBrightness < 255) Game.IdleStart = MillisecondClock();
+    // So does every input on it: a key, a mouse button, a pad's control, a held key's repeat.
+    for (int action = 0; action < MenuActionCount; ++action)
+        if (MenuActionGiven(static_cast<MenuAction>(action))) Game.IdleStart = MillisecondClock();
     Game.FadeLevel = 0;
     Game.FadeFactor = 0;
     if (!Game.HasPlayed &&

@@ -26,6 +26,7 @@ void AddPlayerRows(std::vector<MoreOptionRow>& rows, int player) {
 struct PageState {
     bool Open = false;       // the page has shown since it was entered
     bool Capturing = false;
+    bool Removing = false;   // the control captured is to be taken from the row, not given to it
     int CaptureAction = 0;
     int CapturePlayer = 0;
     std::string Status;
@@ -74,7 +75,8 @@ void LeavePage() {
     Game.IdleStart = MillisecondClock();
 }
 
-// Up and Down move over the rows that take a selection.
+// Up and Down move over the rows that take a selection; what the status line told was of the row
+// left.
 void MoveRow(const std::vector<MoreOptionRow>& rows, int step) {
     const int count = static_cast<int>(rows.size());
     int item = Game.MenuItem;
@@ -83,7 +85,28 @@ void MoveRow(const std::vector<MoreOptionRow>& rows, int step) {
     } while (item >= 0 && item < count && rows[item].Kind == HeadingRow);
     if (item < 0 || item >= count) return;
     Game.MenuItem = item;
+    Page.Status.clear();
     PlayEffect("Mbeep.wav");
+}
+
+ControlSettings& ControlsOfPlayer(int player) { return player == 1 ? Settings.Controls2 : Settings.Controls; }
+
+// "player 2's Thrust", as the status line names a row.
+std::string RowName(int player, int action) {
+    return "player " + std::to_string(player + 1) + "'s " + PlayActionNames[action];
+}
+
+// Waits for the control to bind to the row, or to take from it.
+void StartCapture(const MoreOptionRow& row, bool removing) {
+    Page.Capturing = true;
+    Page.Removing = removing;
+    Page.CaptureAction = row.Action;
+    Page.CapturePlayer = row.Player;
+    if (removing)
+        Page.Status = "Press the control to take from " + RowName(row.Player, row.Action) + " (Escape cancels)";
+    else
+        Page.Status = "Press a key, mouse or pad button for " + RowName(row.Player, row.Action) + " (Escape cancels)";
+    StartBindingCapture();
 }
 
 // Every action a press gave this frame is used up: the control pressed to bind, or to cancel, acts
@@ -116,7 +139,7 @@ std::vector<MoreOptionRow> MoreOptionRows() {
 }
 
 std::string MoreOptionText(const MoreOptionRow& row) {
-    const ControlSettings& controls = row.Player == 1 ? Settings.Controls2 : Settings.Controls;
+    const ControlSettings& controls = ControlsOfPlayer(row.Player);
     char text[160];
     switch (row.Kind) {
     case BindingRow:
@@ -148,7 +171,19 @@ std::string MoreOptionText(const MoreOptionRow& row) {
     }
 }
 
-const std::string& MoreOptionsStatus() { return Page.Status; }
+const std::string& MoreOptionsStatus() {
+    static const std::string bindingHint = "Enter adds a control, Delete or the pad's X takes one away";
+    if (!Page.Status.empty() || Game.GameState != MoreOptionsScreen) return Page.Status;
+    const std::vector<MoreOptionRow> rows = MoreOptionRows();
+    const bool onBinding = Game.MenuItem >= 0 && Game.MenuItem < static_cast<int>(rows.size()) &&
+                           rows[Game.MenuItem].Kind == BindingRow;
+    return onBinding ? bindingHint : Page.Status;
+}
+
+bool MoreOptionRowLit(const std::vector<MoreOptionRow>& rows, int index) {
+    return index == Game.MenuItem && index >= 0 && index < static_cast<int>(rows.size()) &&
+           rows[index].Kind != HeadingRow;
+}
 
 bool MoreOptionsCapturing() { return Page.Capturing; }
 
@@ -165,8 +200,11 @@ void ChangeMoreOption(const MoreOptionRow& row, int step) {
     switch (row.Kind) {
     case SensitivityRow: controls.MouseSensitivity = StepSensitivity(controls.MouseSensitivity, step); break;
     case InvertRow: controls.InvertMouse = !controls.InvertMouse; break;
-    case PadRateRow: controls.PadRate = StepPadRate(controls.PadRate, step); break;
-    case DeadZoneRow: controls.DeadZone = StepDeadZone(controls.DeadZone, step); break;
+    // Every pad steers alike, player 2's as player 1's: one row sets both sections.
+    case PadRateRow: controls.PadRate = Settings.Controls2.PadRate = StepPadRate(controls.PadRate, step); break;
+    case DeadZoneRow:
+        controls.DeadZone = Settings.Controls2.DeadZone = StepDeadZone(controls.DeadZone, step);
+        break;
     case EffectsRow:
         Settings.EffectsVolume = StepVolume(Settings.EffectsVolume, step);
         PlayEffect("Bounce.wav");
@@ -184,14 +222,7 @@ void ChangeMoreOption(const MoreOptionRow& row, int step) {
 
 void ChooseMoreOption(const MoreOptionRow& row) {
     switch (row.Kind) {
-    case BindingRow:
-        Page.Capturing = true;
-        Page.CaptureAction = row.Action;
-        Page.CapturePlayer = row.Player;
-        Page.Status = std::string("Press a key, mouse or pad button for ") + PlayActionNames[row.Action] +
-                      " (Escape cancels)";
-        StartBindingCapture();
-        break;
+    case BindingRow: StartCapture(row, false); break;
     case DefaultsRow:
         for (int action = 0; action < PlayActionCount; ++action) {
             Settings.Controls.Bound[action] = DefaultBindings(static_cast<PlayAction>(action));
@@ -217,13 +248,25 @@ void FinishCapture(const Binding& binding) {
     }
     int other = PlayActionCount;
     const std::string name = BindingName(binding);
-    ControlSettings& controls = Page.CapturePlayer == 1 ? Settings.Controls2 : Settings.Controls;
-    switch (BindControl(controls, static_cast<PlayAction>(Page.CaptureAction), binding, other)) {
+    const int otherPlayer = 1 - Page.CapturePlayer;
+    ControlSettings& controls = ControlsOfPlayer(Page.CapturePlayer);
+    const PlayAction captured = static_cast<PlayAction>(Page.CaptureAction);
+    if (Page.Removing) {
+        switch (UnbindControl(controls, captured, binding)) {
+        case UnbindResult::Removed: Page.Status = name + " is no longer bound to " + action; break;
+        case UnbindResult::LastOne: Page.Status = name + " is " + action + "'s only control: not changed"; break;
+        default: Page.Status = (name.empty() ? std::string("That control") : name) + " is not bound to " + action; break;
+        }
+        return;
+    }
+    switch (BindControl(controls, captured, binding, other, &ControlsOfPlayer(otherPlayer))) {
     case BindResult::Bound: Page.Status = name + " is bound to " + action; break;
     case BindResult::AlreadyThere: Page.Status = name + " is bound to " + action + " already"; break;
     case BindResult::TakenElsewhere:
         Page.Status = name + " is bound to " + PlayActionNames[other] + ": not changed";
         break;
+    case BindResult::OtherPlayers: Page.Status = name + " is " + RowName(otherPlayer, other) + ": not changed"; break;
+    case BindResult::GoesBack: Page.Status = name + " goes back in play: not changed"; break;
     default: Page.Status = "That control cannot be bound"; break;
     }
 }
@@ -259,6 +302,11 @@ void RunMoreOptionsScreen() {
     }
     if (TakeMenuAction(MenuBack)) {
         LeavePage();
+        PresentFrame();
+        return;
+    }
+    if (TakeMenuAction(MenuRemove) && row.Kind == BindingRow) {
+        StartCapture(row, true);
         PresentFrame();
         return;
     }

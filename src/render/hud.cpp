@@ -11,6 +11,7 @@
 #include "display/window.h"
 #include "game/game.h"
 #include "render/hud.h"
+#include "shell/commands.h"
 #include "shell/settings.h"
 
 namespace {
@@ -166,12 +167,19 @@ void DrawPlayLayer(bool padConnected) {
     EndLayer();
 }
 
-// The countdown lines of one player's half: on one row where it reads at four fifths of the corner
-// texts' size or more, as in one-player play.
-void DrawTwoPlayerHints(const View& view, float em, int player, int pads) {
-    const std::vector<std::string> oneRow = TwoPlayerHintLines(player, pads, Settings.Controls, Settings.Controls2, true);
-    const bool fits = Fitted(em, oneRow.back(), view.Width * 0.94f) >= em * 0.8f;
-    BottomLines(view, TwoPlayerHintLines(player, pads, Settings.Controls, Settings.Controls2, fits), em);
+// The countdown lines of one player's half at the half's text size: on one row where that fits,
+// otherwise the controls above the goal, each broken into lines as wide as the half allows rather
+// than made smaller.
+void DrawTwoPlayerHints(const View& view, float em, int player, int padsHeld) {
+    const float width = view.Width * 0.94f;
+    const std::vector<std::string> oneRow =
+        TwoPlayerHintLines(player, padsHeld, Settings.Controls, Settings.Controls2, true);
+    const bool fits = TextWidth(oneRow.back().c_str()) * em <= width;
+    std::vector<std::string> lines;
+    auto measure = [em](const std::string& text) { return TextWidth(text.c_str()) * em; };
+    for (const std::string& line : TwoPlayerHintLines(player, padsHeld, Settings.Controls, Settings.Controls2, fits))
+        for (const std::string& part : WrapHintLine(line, width, measure)) lines.push_back(part);
+    BottomLines(view, lines, em);
 }
 
 void DrawDemoLayer() {
@@ -207,10 +215,10 @@ void DrawPlayerLayer(int player, int pads) {
     if (!Settings.Hints) return;
     const int level = Level(Game.FadeFactor * 255);
     const View view = BeginPixelLayer();
-    const float em = HudTextSize(view.Height);
+    const float em = HalfTextSize(view.Height);
     Green(level);
     DrawCornerTexts(view, em, TwoPlayerScoreTexts(Game, player));
-    if (Game.Match.IntroClock <= 300) DrawTwoPlayerHints(view, em, player, pads);
+    if (Game.Match.IntroClock <= 300) DrawTwoPlayerHints(view, em, player, pads > 0 ? PadsHeldBy(player) : 0);
     else DrawOpponentArrow(view, em, level, player);
     EndLayer();
 }

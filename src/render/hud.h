@@ -6,6 +6,7 @@
 
 struct ControlSettings;  // shell/bindings.h
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,11 @@ extern const char* const RoundsLabel;
 std::vector<std::string> CountdownHintLines(const ControlSettings& controls, bool pad, bool oneRow);
 
 // The how-to-play lines of the first two-player countdown in one player's half (0: player 1, 1:
-// player 2): who has what, then the goal; oneRow as above. Player 1 has the mouse with first (their
-// [Controls]), and the second pad when there are two (pads: how many are connected); player 2 the
-// first pad, or without one the keys of second (their [Controls2]), named as the settings file
-// names them.
-std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlSettings& first,
+// player 2): who has what, then the goal; oneRow as above. padsHeld: how many pads the player holds
+// (PadsHeldBy). Player 1 has the mouse with first (their [Controls]), and their pad when they hold
+// one; player 2 their pad, or without one the keys of second (their [Controls2]), named as the
+// settings file names them.
+std::vector<std::string> TwoPlayerHintLines(int player, int padsHeld, const ControlSettings& first,
                                             const ControlSettings& second, bool oneRow);
 
 // The line under the attract demo.
@@ -116,6 +117,17 @@ float GameStepsPerSecond(float stepInterval);
 // The height in pixels of one em of the corner texts and the hints in a view this many pixels high.
 float HudTextSize(int height);
 
+// The same in one half of the two-player screen, which is never under MinHalfTextSize: stacked
+// halves of a 640 x 480 or 1024 x 768 screen would otherwise letter their texts 8 or 9 pixels high.
+constexpr float MinHalfTextSize = 20.0f;  // capitals some 14 pixels high
+float HalfTextSize(int height);
+
+// A line of hints broken into lines at most width wide by measure (the width of a text, in the
+// units of width): between its parts (the runs of two blanks or more) where it can, a part too
+// wide alone between its words. A word too wide alone stands on a line of its own.
+std::vector<std::string> WrapHintLine(const std::string& line, float width,
+                                      const std::function<float(const std::string&)>& measure);
+
 // A rectangle of the window in pixels from its bottom-left corner, as a GL viewport.
 struct ViewRect {
     int X = 0, Y = 0, Width = 0, Height = 0;
@@ -141,5 +153,7 @@ void DrawHints(bool padConnected);
 
 // The layer of one player's half of the two-player screen, drawn into the current viewport: the
 // round and the points from that player's side, the arrow to the other vehicle, the countdown's
-// lines for that player. Called by the play scene after drawing the half, when Settings.Hints is on.
+// lines for that player, naming the pad they hold (the input layer's PadsHeldBy) when pads (how
+// many are attached) is not 0. Called by the play scene after drawing the half, when Settings.Hints
+// is on.
 void DrawPlayerLayer(int player, int pads);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "render/hud.h"
 #include "shell/bindings.h"
@@ -129,16 +130,16 @@ std::string PadPart(const ControlSettings& controls) {
 }
 }  // namespace
 
-std::vector<std::string> TwoPlayerHintLines(int player, int pads, const ControlSettings& first,
+std::vector<std::string> TwoPlayerHintLines(int player, int padsHeld, const ControlSettings& first,
                                             const ControlSettings& second, bool oneRow) {
     std::vector<std::string> lines;
     std::string goal;
     if (player == 0) {
-        if (pads >= 2) lines.push_back("Player 1, second pad: " + PadPart(first));
+        if (padsHeld >= 1) lines.push_back("Player 1, pad: " + PadPart(first));
         lines.push_back("Player 1: " + ControlsLine(first, false));
         goal = "Push player 2 into the barrier, but never touch it";
     } else {
-        if (pads >= 1) {
+        if (padsHeld >= 1) {
             lines.push_back("Player 2, pad: " + PadPart(second));
         } else {
             // Each part names the keys bound now; a part with no key of player 2's is left out.
@@ -368,3 +369,70 @@ float GameStepsPerSecond(float stepInterval) {
 }
 
 float HudTextSize(int height) { return std::max(12.0f, static_cast<float>(height) * 0.035f); }
+
+float HalfTextSize(int height) { return std::max(HudTextSize(height), MinHalfTextSize); }
+
+namespace {
+
+// The pieces of a line between runs of at least `blanks` blanks, each with the blanks before it.
+struct Piece {
+    std::string Gap, Text;
+};
+std::vector<Piece> Pieces(const std::string& line, size_t blanks) {
+    std::vector<Piece> pieces;
+    size_t at = 0;
+    std::string gap;
+    while (at < line.size()) {
+        size_t run = line.find(std::string(blanks, ' '), at);
+        if (run == std::string::npos) run = line.size();
+        if (run > at) pieces.push_back({gap, line.substr(at, run - at)});
+        size_t next = run;
+        while (next < line.size() && line[next] == ' ') ++next;
+        gap = line.substr(run, next - run);
+        at = next;
+    }
+    return pieces;
+}
+
+// Greedy filling: each piece on the line before it where the two fit; a piece too wide alone is
+// broken at its single blanks in turn.
+void Fill(const std::string& line, size_t blanks, float width, const std::function<float(const std::string&)>& measure,
+          std::vector<std::string>& lines) {
+    std::string current;
+    for (const Piece& piece : Pieces(line, blanks)) {
+        if (current.empty()) {
+            if (measure(piece.Text) > width && blanks > 1) {
+                Fill(piece.Text, 1, width, measure, lines);
+                current = lines.back();
+                lines.pop_back();
+            } else {
+                current = piece.Text;
+            }
+            continue;
+        }
+        const std::string joined = current + piece.Gap + piece.Text;
+        if (measure(joined) <= width) {
+            current = joined;
+            continue;
+        }
+        lines.push_back(current);
+        current.clear();
+        if (measure(piece.Text) > width && blanks > 1) {
+            Fill(piece.Text, 1, width, measure, lines);
+            current = lines.back();
+            lines.pop_back();
+        } else {
+            current = piece.Text;
+        }
+    }
+    if (!current.empty()) lines.push_back(current);
+}
+
+}  // namespace
+
+std::vector<std::string> WrapHintLine(const std::string& line, float width,
+                                      const std::function<float(const std::string&)>& measure) {
+    std::vector<std::string> lines;
+    Fill(line, 2, width, measure, lines);
+    return lines;
+}

@@ -196,9 +196,8 @@ void DrawMoreOptions(int b, int b2) {
     BindTexture(0);
     const std::vector<MoreOptionRow> rows = MoreOptionRows();
     for (size_t i = 0; i < rows.size(); ++i) {
-        const bool selected = static_cast<int>(i) == Game.MenuItem || rows[i].Kind == HeadingRow;
         MoreOptionsLine(MoreOptionsTop - static_cast<float>(i) * MoreOptionsSpacing, MoreOptionText(rows[i]),
-                        selected ? b : b2);
+                        MoreOptionRowLit(rows, static_cast<int>(i)) ? b : b2);
     }
     const std::string& status = MoreOptionsStatus();
     if (!status.empty())

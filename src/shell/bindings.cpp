@@ -157,7 +157,7 @@ bool ParseBindingList(const std::string& text, std::vector<Binding>& bindings) {
         const size_t comma = text.find(',', start);
         const std::string name = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         Binding binding;
-        if (ParseBinding(name, binding)) {
+        if (ParseBinding(name, binding) && !GoesBackInPlay(binding)) {
             bool seen = false;
             for (const Binding& earlier : parsed) seen = seen || earlier == binding;
             if (!seen) parsed.push_back(binding);
@@ -256,14 +256,24 @@ bool PadKind(const Binding& binding) { return binding.Device == BindingDevice::P
 
 }  // namespace
 
-BindResult BindControl(ControlSettings& controls, PlayAction action, const Binding& binding, int& other) {
+bool GoesBackInPlay(const Binding& binding) {
+    return binding.Device == BindingDevice::Pad && (binding.Code == PadStart || binding.Code == PadBack);
+}
+
+BindResult BindControl(ControlSettings& controls, PlayAction action, const Binding& binding, int& other,
+                       const ControlSettings* otherPlayer) {
     other = PlayActionCount;
     if (binding.Device == BindingDevice::None || BindingName(binding).empty()) return BindResult::NotBindable;
+    if (GoesBackInPlay(binding)) return BindResult::GoesBack;
     std::vector<Binding>& list = controls.Bound[action];
     for (const Binding& held : list)
         if (held == binding) return BindResult::AlreadyThere;
     other = ActionBoundTo(controls, binding, action);
     if (other != PlayActionCount) return BindResult::TakenElsewhere;
+    if (otherPlayer && !PadKind(binding)) {
+        other = ActionBoundTo(*otherPlayer, binding);
+        if (other != PlayActionCount) return BindResult::OtherPlayers;
+    }
     // First of its kind: before every binding of the same kind, the other kind's left in place.
     auto first = list.begin();
     while (first != list.end() && PadKind(*first) != PadKind(binding)) ++first;
@@ -274,4 +284,15 @@ BindResult BindControl(ControlSettings& controls, PlayAction action, const Bindi
         else ++it;
     }
     return BindResult::Bound;
+}
+
+UnbindResult UnbindControl(ControlSettings& controls, PlayAction action, const Binding& binding) {
+    std::vector<Binding>& list = controls.Bound[action];
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (*it != binding) continue;
+        if (list.size() == 1) return UnbindResult::LastOne;
+        list.erase(it);
+        return UnbindResult::Removed;
+    }
+    return UnbindResult::NotThere;
 }

@@ -95,7 +95,8 @@ bool ParseBinding(const std::string& name, Binding& binding);
 std::string BindingListText(const std::vector<Binding>& bindings);
 
 // The bindings of a comma-separated list, each once, in the list's order; names that stand for
-// nothing are left out. False, with bindings untouched, when none is left.
+// nothing, and the pad's Start and Back (which go back in play), are left out. False, with bindings
+// untouched, when none is left.
 bool ParseBindingList(const std::string& text, std::vector<Binding>& bindings);
 
 // The action a binding is bound to, or PlayActionCount when none; except is not looked at (the page
@@ -126,13 +127,31 @@ enum class BindResult : int {
     Bound = 0,       // it is now the action's first of its kind; the oldest beyond the limit went
     AlreadyThere,    // the action had it already: nothing changed
     TakenElsewhere,  // another action has it (named by other): refused, nothing changed
+    OtherPlayers,    // a key or mouse button the other player has (their action in other): refused
     NotBindable,     // no binding (a key code no key has)
+    GoesBack,        // the pad's Start or Back, which go back in play: refused
 };
+
+// True for the pad's Start and Back: they leave play whatever is bound, so they never drive.
+bool GoesBackInPlay(const Binding& binding);
 
 // Gives the binding to the action, first of its kind (keyboard and mouse, or pad); with more than
 // MaxBindingsPerDevice of that kind the oldest goes. A binding of another action is refused rather
-// than taken from it, so that no action is ever left without its controls; other names it.
-BindResult BindControl(ControlSettings& controls, PlayAction action, const Binding& binding, int& other);
+// than taken from it, so that no action is ever left without its controls; other names it. A key
+// or mouse button the other player's table (otherPlayer, when given) has is refused alike: the
+// keyboard and the mouse are shared, each player's pads their own.
+BindResult BindControl(ControlSettings& controls, PlayAction action, const Binding& binding, int& other,
+                       const ControlSettings* otherPlayer = nullptr);
+
+// What became of a binding taken from an action.
+enum class UnbindResult : int {
+    Removed = 0,  // the action no longer has it
+    NotThere,     // the action does not have it: nothing changed
+    LastOne,      // it is the action's only binding, which it keeps: nothing changed
+};
+
+// Takes the binding from the action while the action keeps at least one other.
+UnbindResult UnbindControl(ControlSettings& controls, PlayAction action, const Binding& binding);
 
 // The action's name on the page: "Steer left", "Steer right", "Thrust", "Brake".
 extern const char* const PlayActionNames[PlayActionCount];

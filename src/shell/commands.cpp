@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/game.h"
 #include "shell/input.h"
@@ -15,8 +16,9 @@ namespace {
 constexpr int PlayScreen = 1000;
 constexpr int DemoScreen = 1001;
 
-// The keyboard's key for each menu action (Any has none).
-constexpr int MenuKeys[MenuActionCount] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE, 0};
+// The keyboard's keys for each menu action (Any has none), 0 for no second key.
+constexpr int MenuKeys[MenuActionCount][2] = {{VK_UP, 0},     {VK_DOWN, 0},   {VK_LEFT, 0},   {VK_RIGHT, 0},
+                                              {VK_RETURN, 0}, {VK_ESCAPE, 0}, {VK_DELETE, VK_BACK}, {0, 0}};
 
 CommandState& Layer() { return Input.Commands; }
 
@@ -31,6 +33,7 @@ int PadMenuAction(int control, int screen) {
     case PadA: return play ? -1 : MenuChoose;
     case PadStart: return play ? MenuBack : MenuChoose;
     case PadB: return play ? -1 : MenuBack;
+    case PadX: return play ? -1 : MenuRemove;
     case PadBack: return MenuBack;
     default: return -1;
     }
@@ -99,6 +102,32 @@ PadInput* FindPad(int id) {
     return nullptr;
 }
 
+// Notes when the screen changed, so that the round screen's wait counts from its first moment: run
+// by every frame's commands and by every press before it is judged.
+void NoteScreen() {
+    CommandState& layer = Layer();
+    const int screen = ScreenOf(Game.GameState);
+    if (screen == layer.Screen) return;
+    layer.Screen = screen;
+    layer.ScreenSince = MillisecondClock();
+}
+
+// Whether a player holds a pad now, whatever the mode.
+bool HoldsPad(int player) {
+    for (const PadInput& pad : Layer().Pads)
+        if (pad.Owner == player) return true;
+    return false;
+}
+
+// The player a pad plugged in goes to: the one it went to before when it is known again and that
+// player holds no pad now; otherwise player 2 when they hold none, then player 1.
+int OwnerForNewPad(const std::string& identity) {
+    if (!identity.empty())
+        for (const KnownPad& known : Layer().KnownPads)
+            if (known.Identity == identity && !HoldsPad(known.Owner)) return known.Owner;
+    return HoldsPad(1) ? 0 : 1;
+}
+
 // What a press made while a question was up belongs to: no screen of the game's.
 constexpr int NoScreen = -1;
 
@@ -122,7 +151,7 @@ void SetControl(PadInput& pad, int control, bool held) {
     if (IsDirection(action) && screen != PlayScreen)
         pad.RepeatDue[control] = InputMicroseconds() + RepeatDelayMicroseconds;
     if (control < PadControlCount) NoteBindingPress({BindingDevice::Pad, control});
-    GivePress(true);
+    GivePress(PressKind::PadControl);
 }
 
 // Past the press point it goes down; it comes up only below the release point.
@@ -238,8 +267,16 @@ void BuildPlayCommand(int index) {
 }  // namespace
 
 int PadOwner(size_t padIndex) {
-    if (!SecondPlayerHere()) return 0;
-    return padIndex == 0 ? 1 : 0;
+    const std::vector<PadInput>& pads = Layer().Pads;
+    if (!SecondPlayerHere() || padIndex >= pads.size()) return 0;
+    return pads[padIndex].Owner;
+}
+
+int PadsHeldBy(int player) {
+    int held = 0;
+    for (size_t i = 0; i < Layer().Pads.size(); ++i)
+        if (PadOwner(i) == player) ++held;
+    return held;
 }
 
 int PadOwnerOf(int id) {
@@ -252,6 +289,7 @@ int PadOwnerOf(int id) {
 
 void BuildCommands() {
     CommandState& layer = Layer();
+    NoteScreen();
     const int screen = ScreenOf(Game.GameState);
     const int64_t now = InputMicroseconds();
     PlayerInput& player = layer.Players[0];
@@ -264,8 +302,9 @@ void BuildCommands() {
     for (int action = 0; action < MenuActionCount; ++action) {
         if (player.UpPending[action] && !player.Unseen[action]) player.Given[action] = player.UpPending[action] = false;
         if (player.Given[action] && player.GivenScreen[action] != screen) player.Given[action] = player.UpPending[action] = false;
-        const int key = MenuKeys[action];
-        command.Menu[action] = player.Given[action] || (key && Input.KeyTable[key]);
+        const int* keys = MenuKeys[action];
+        command.Menu[action] = player.Given[action] || (keys[0] && Input.KeyTable[keys[0]]) ||
+                               (keys[1] && Input.KeyTable[keys[1]]);
         player.Unseen[action] = false;
     }
     // Any is a moment, not a state.
@@ -290,7 +329,8 @@ bool TakeMenuAction(MenuAction action, int player) {
     if (!input.Command.Menu[action]) return false;
     input.Command.Menu[action] = false;
     input.Given[action] = input.UpPending[action] = false;
-    if (MenuKeys[action]) Input.KeyTable[MenuKeys[action]] = 0;
+    for (int key : MenuKeys[action])
+        if (key) Input.KeyTable[key] = 0;
     return true;
 }
 
@@ -307,13 +347,25 @@ bool ActionHeld(PlayAction action, int player) {
     return false;
 }
 
-void GivePress(bool keyPress) {
+bool RoundScreenTakesPress() {
+    if (Game.GameState != RoundScreen) return false;
+    NoteScreen();
+    if (!SecondPlayerHere() && !NetworkPlayActive()) return true;
+    return MillisecondClock() - Layer().ScreenSince >= RoundScreenWaitMs;
+}
+
+void GivePress(PressKind kind) {
+    if (kind == PressKind::KeyRepeat || kind == PressKind::MouseRelease) return;
+    NoteScreen();
+    // A press on the round screen before it takes one is no press there at all: not even Any,
+    // which a network match reads as the press.
+    if (Game.GameState == RoundScreen && !RoundScreenTakesPress()) return;
     Give(Layer().Players[0], MenuAny, ScreenOf(Game.GameState));
     // A network match's round screen waits for both players: the match reads the press.
     if (Game.GameState == RoundScreen && !NetworkPlayActive()) StartNextRound();
     if (Game.GameState == DemoPlayback) {
         Game.GameState = LeavingDemo;
-        if (keyPress) Game.DemoList.clear();
+        if (kind != PressKind::MouseButton) Game.DemoList.clear();
     }
 }
 
@@ -324,12 +376,21 @@ void NoteBindingPress(const Binding& binding) {
     layer.CapturedBinding = binding;
 }
 
-void PadAttached(int id) {
+void PadAttached(int id, const std::string& identity) {
     if (FindPad(id)) return;
     AdvanceSticks();
     PadInput pad;
     pad.Id = id;
+    pad.Identity = identity;
+    pad.Owner = OwnerForNewPad(identity);
     Layer().Pads.push_back(pad);
+    if (identity.empty()) return;
+    for (KnownPad& known : Layer().KnownPads)
+        if (known.Identity == identity) {
+            known.Owner = pad.Owner;
+            return;
+        }
+    Layer().KnownPads.push_back({identity, pad.Owner});
 }
 
 // A pad pulled out lets go of everything it held: no vehicle keeps thrusting or turning.

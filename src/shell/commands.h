@@ -6,20 +6,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "shell/bindings.h"
 
 // What a player does on the pages and screens between rounds. Not rebound: the arrow keys, Enter
-// and Escape; on a pad the d-pad and the stick, A or Start to choose, B or Back to go back (in play
-// Start or Back, as B brakes there). Any is every press of a key, button or pad control.
-enum MenuAction : int { MenuUp = 0, MenuDown, MenuLeft, MenuRight, MenuChoose, MenuBack, MenuAny, MenuActionCount };
+// and Escape, Delete or Backspace to remove; on a pad the d-pad and the stick, A or Start to
+// choose, B or Back to go back (in play Start or Back, as B brakes there), X to remove. Any is
+// every press of a key, mouse button or pad control: never a key's repeat nor a release.
+enum MenuAction : int {
+    MenuUp = 0, MenuDown, MenuLeft, MenuRight, MenuChoose, MenuBack, MenuRemove, MenuAny, MenuActionCount
+};
 
 // Player 1, and player 2 when two play on one machine (SecondPlayerHere()). In one-player play every
 // device is player 1's. With two players player 1 keeps the keyboard and the mouse through
-// [Controls], player 2 has the first pad and the keys of [Controls2], and every further pad is
-// player 1's (PadOwner). The pages and the round screen are everybody's: their actions are player
-// 1's command whichever device gave them.
+// [Controls], player 2 the keys of [Controls2] and a pad: a pad plugged in goes to a player who
+// holds none, player 2 first, and every further pad is player 1's. A pad keeps its player when it
+// is pulled out and plugged in again, known by the identity the platform reports (PadAttached).
+// The pages and the round screen are everybody's: their actions are player 1's command whichever
+// device gave them.
 constexpr int HumanPlayers = 2;
 
 // One player's command for one frame.
@@ -50,7 +56,9 @@ enum StickDirection : int { StickLeft = PadControlCount, StickRight, StickUp, St
 
 // One pad as the layer knows it: what it holds and where its sticks and triggers stand.
 struct PadInput {
-    int Id = -1;                          // the platform's number for it
+    int Id = -1;                          // the platform's number for it, new at every plugging in
+    std::string Identity;                 // what the platform knows it by again; empty: nothing
+    int Owner = 0;                        // the player it feeds when two play
     bool Held[PadInputCount] = {};        // PadControl, then StickDirection
     int PressScreen[PadInputCount] = {};  // the screen each held control was pressed on
     int64_t RepeatDue[PadInputCount] = {};  // microseconds; 0: it does not repeat
@@ -75,18 +83,28 @@ struct PlayerInput {
     int GivenScreen[MenuActionCount] = {};
 };
 
+// A pad that has been plugged in, by its identity, and the player it went to: a pad plugged in
+// again goes back to that player.
+struct KnownPad {
+    std::string Identity;
+    int Owner = 0;
+};
+
 // The whole layer: players, pads and the page's capture of a binding.
 struct CommandState {
     PlayerInput Players[HumanPlayers];
     std::vector<PadInput> Pads;
+    std::vector<KnownPad> KnownPads;
+    int Screen = -1;              // the screen the layer last saw (ScreenOf), and since when
+    int32_t ScreenSince = 0;      // (MillisecondClock): the round screen's wait between humans
     bool PressesAside = false;    // a question of the window's is up: see SetPressesAside
     bool Capturing = false;       // the page waits for a control to bind
     bool Captured = false;
     Binding CapturedBinding;
 };
 
-// The player whose command a pad feeds: the index is the pad's place among those attached, the
-// first plugged in first.
+// The player whose command a pad feeds: the index is the pad's place among those attached. Player
+// 1 (0) for every pad in one-player play; with two, the player the pad went to when plugged in.
 int PadOwner(size_t padIndex);
 
 // The player whose command the pad with the platform's number id feeds: player 1 (0) for every pad
@@ -99,6 +117,9 @@ int ScreenOf(int gameState);
 // Builds this frame's command for each player from the devices through the binding table. Called
 // by UpdateGame first.
 void BuildCommands();
+
+// How many of the attached pads feed the player's command now. Read by the countdown's lines.
+int PadsHeldBy(int player);
 
 // This frame's command. Read by the rules and the pages.
 const PlayerCommand& CommandOf(int player = 0);
@@ -122,16 +143,37 @@ bool ActionHeld(PlayAction action, int player = 0);
 
 // ---- The devices' side: the window procedure and the platform's pads report here.
 
-// A key press (keyPress) or a mouse click: the press rule (the round screen gives way to play, a
-// demo ends; a key press empties the demo so the next is loaded afresh) and Any.
-void GivePress(bool keyPress);
+// What a device did, for the press rule.
+enum class PressKind : int {
+    Key,            // a key went down
+    KeyRepeat,      // the keyboard's repeat of a key held down: no press
+    MouseButton,    // the left or the right button went down
+    MouseRelease,   // the left or the right button went up: no press
+    PadControl,     // a pad's button, trigger or stick direction was pressed
+};
+
+// The press rule: a press that began on the round screen lets play go on (between two humans, a
+// network match too, only once the screen has shown for RoundScreenWaitMs), one in a demo ends it
+// (a key or a pad control also empties the demo so the next is loaded afresh); every press gives
+// Any. A repeat or a release is none of these. Called by the window procedure and by the pads.
+void GivePress(PressKind kind);
+
+// How long the round screen stays between two humans before a press lets play go on, so that a
+// press meant for the round that ended does not skip the result: 64 ticks of the clock.
+constexpr int32_t RoundScreenWaitMs = 1000;
+
+// True when a press now would let the round screen go on (see GivePress). For the network match,
+// whose round screen reads the press itself.
+bool RoundScreenTakesPress();
 
 // A key or mouse button went down (not the keyboard's repeat): the page's capture takes it.
 void NoteBindingPress(const Binding& binding);
 
 // A pad plugged in, pulled out (letting go of everything it held), a button or trigger of it, an
-// axis of it. id is the platform's own number for the pad.
-void PadAttached(int id);
+// axis of it. id is the platform's own number for the pad while it is plugged in; identity what
+// the platform knows it by again when it comes back (the kind of pad, its serial when it has one,
+// and a count among pads alike), empty for a pad that cannot be known again.
+void PadAttached(int id, const std::string& identity = std::string());
 void PadDetached(int id);
 void PadButtonChanged(int id, PadControl control, bool down);
 void PadAxisMoved(int id, PadAxis axis, int value);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "shell/commands.h"
@@ -18,6 +19,7 @@ namespace {
 struct OpenPad {
     SDL_GameController* Controller = nullptr;
     SDL_JoystickID Id = -1;
+    std::string Identity;  // as told to the input layer
 };
 struct GamepadRecord {
     std::vector<OpenPad> Pads;
@@ -70,6 +72,23 @@ OpenPad* FindPad(SDL_JoystickID id) {
     return nullptr;
 }
 
+// What the pad is known by when it comes back: SDL's instance id is new at every plugging in, but
+// the GUID (bus, maker, product, name) and a serial, where the pad reports one, are not. Pads alike
+// in both are told apart by a count, the lowest one no open pad alike has.
+std::string IdentityOf(SDL_GameController* controller) {
+    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+    char guid[64] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid, sizeof guid);
+    const char* serial = SDL_JoystickGetSerial(joystick);
+    const std::string kind = std::string(guid) + "/" + (serial ? serial : "");
+    for (int count = 0;; ++count) {
+        const std::string identity = kind + "#" + std::to_string(count);
+        bool taken = false;
+        for (const OpenPad& pad : Gamepads.Pads) taken = taken || pad.Identity == identity;
+        if (!taken) return identity;
+    }
+}
+
 // Opens the game controller at a device index of SDL's list, unless it is open already.
 void AddPad(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex) || FindPad(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
@@ -81,8 +100,9 @@ void AddPad(int deviceIndex) {
     OpenPad pad;
     pad.Controller = controller;
     pad.Id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    pad.Identity = IdentityOf(controller);
     Gamepads.Pads.push_back(pad);
-    PadAttached(pad.Id);
+    PadAttached(pad.Id, pad.Identity);
 }
 
 // A pad pulled out lets go of everything it held: no vehicle keeps thrusting or turning.

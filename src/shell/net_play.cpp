@@ -290,7 +290,8 @@ void RunMatchFrame() {
     if (ActionHeld(BrakeAction)) held |= StepBrake;
     if (ActionHeld(SteerLeftAction)) held |= StepLeft;
     if (ActionHeld(SteerRightAction)) held |= StepRight;
-    const bool pressed = Game.GameState == RoundScreen && (TakeMenuAction(MenuAny) || TakeMenuAction(MenuChoose));
+    // A press begun on the round screen (the press rule gives it as Any), never a key held into it.
+    const bool pressed = Game.GameState == RoundScreen && TakeMenuAction(MenuAny);
     GiveLocalInput(Net.Session, TakeTurn(), held, pressed);
     AdvanceSession(Net.Session, now);
     if (SessionPacketDue(Net.Session, now)) {

@@ -10,6 +10,7 @@
 constexpr int VK_LBUTTON = 1;
 constexpr int VK_RBUTTON = 2;
 constexpr int VK_MBUTTON = 4;
+constexpr int VK_BACK = 8;
 constexpr int VK_RETURN = 13;
 constexpr int VK_ESCAPE = 27;
 constexpr int VK_SPACE = 32;
@@ -17,6 +18,7 @@ constexpr int VK_LEFT = 37;
 constexpr int VK_UP = 38;
 constexpr int VK_RIGHT = 39;
 constexpr int VK_DOWN = 40;
+constexpr int VK_DELETE = 46;
 
 // Window messages, numbered as on Windows.
 constexpr unsigned WM_SIZE = 0x0005;

@@ -63,7 +63,7 @@ int32_t WindowProc(const Message& message) {
         PostQuitMessage(0);
         return 0;
     case WM_KEYDOWN: {
-        GivePress(true);
+        GivePress(message.LParam & KeyWasDown ? PressKind::KeyRepeat : PressKind::Key);
         uint32_t key = message.WParam & 0xFF;
         if (!(message.LParam & KeyWasDown)) NoteBindingPress({BindingDevice::Key, static_cast<int>(key)});
         NoteTypedKey(static_cast<int>(key));
@@ -86,20 +86,22 @@ int32_t WindowProc(const Message& message) {
         ResizeView(static_cast<int>(LowWord(message.LParam)), static_cast<int>(HighWord(message.LParam)));
         return 0;
     case WM_LBUTTONDOWN:
+        GivePress(PressKind::MouseButton);
         Input.LeftButtonDown = true;
         NoteBindingPress({BindingDevice::Mouse, VK_LBUTTON});
         return 0;
+    // A button let go is no press: one held since play is let go on the round screen.
     case WM_LBUTTONUP:
-        GivePress(false);
+        GivePress(PressKind::MouseRelease);
         Input.LeftButtonDown = false;
         return 0;
     case WM_RBUTTONDOWN:
-        GivePress(false);
+        GivePress(PressKind::MouseButton);
         Input.RightButtonDown = true;
         NoteBindingPress({BindingDevice::Mouse, VK_RBUTTON});
         return 0;
     case WM_RBUTTONUP:
-        GivePress(false);
+        GivePress(PressKind::MouseRelease);
         Input.RightButtonDown = false;
         return 0;
     // The middle button only drives what it is bound to: it is no click of the press rule.

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# "More options" as a newcomer uses it: from the main menu with the keys, thrust bound to W (the
+# "More options" as a newcomer uses it: from the main menu with the keys, thrust bound to Q (the
 # page waits for the key, then names it), "Back" writes the file with the player's other lines
-# kept, a round played with W thrusting into the barrier; then a restart of the test build with a
-# virtual pad, which finds W bound and binds brake to the pad's X on the page with the pad alone,
-# and whose write keeps the W it read.
+# kept, a round played with Q thrusting into the barrier; then a restart of the test build with a
+# virtual pad, which finds Q bound and binds brake to the pad's X on the page with the pad alone,
+# and whose write keeps the Q it read.
 # Arguments: the game folder (executable and data) and the source folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/game.bash"
 e2e_init "$@"
 e2e_before_cleanup() {
-  xdotool keyup w 2>/dev/null || true
+  xdotool keyup q 2>/dev/null || true
   if [ -n "${KEEP_SHOTS:-}" ]; then cp "$work"/*.png "$work/quorvane.INI" "$KEEP_SHOTS"/ 2>/dev/null || true; fi
 }
 
@@ -59,8 +59,8 @@ for row in 1 2; do
 done
 press Return
 wait_for 30 "Return on \"Thrust\" did not wait for a control" capturing 2
-press w
-wait_for 30 "W was not bound to thrust" row_wide 2
+press q
+wait_for 30 "Q was not bound to thrust" row_wide 2
 # Player 2's heading (row 13) takes no selection.
 for row in $(seq 3 12) $(seq 14 19); do
   press Down
@@ -68,7 +68,7 @@ for row in $(seq 3 12) $(seq 14 19); do
 done
 press Return
 wait_for 60 "\"Back\" did not lead to the main menu" menu_shown
-for line in "; my own note" "MODE=0" "TIME=0.019" "THRUST=W, Mouse Left, Pad A, Pad RightTrigger" \
+for line in "; my own note" "MODE=0" "TIME=0.019" "THRUST=Q, Mouse Left, Pad A, Pad RightTrigger" \
   "BRAKE=Mouse Right, Pad B, Pad LeftTrigger" "EFFECTS=100" "ENGINES=100" "HINTS=1" "PAUSE=1" "CAMERA2=0" \
   "[Controls2]" "THRUST=W, Pad A, Pad RightTrigger"; do
   wait_for 30 "settings file lacks '$line': $(tr -d '\r' <"$work/quorvane.INI")" settings_hold "$line"
@@ -76,7 +76,7 @@ done
 
 # "Play" (the page leaves the menu on its first row); once the chase camera looks along the floor,
 # turn round with the mouse (1800 pixels are 180 degrees at any frame rate: the vehicle then faces
-# the barrier behind it, away from the computer) and hold W until a vehicle leaves the arena.
+# the barrier behind it, away from the computer) and hold Q until a vehicle leaves the arena.
 wait_for 30 "\"Play\" is not selected in the main menu" main_row_selected 0
 press Return
 wait_for 60 "no green arena during the countdown" arena_shown 0.003
@@ -85,17 +85,17 @@ for _ in 1 2 3 4 5 6; do
   xdotool mousemove_relative -- 300 0
   sleep 0.1
 done
-# W held repeats as a key does, and a key press leaves the round screen at once: the round's end
-# shows as the corner's "ROUND 1" changing (the fade to the round screen, or "ROUND 2").
+# Q held thrusts on: the round's end shows as the corner's "ROUND 1" changing (the fade to the round
+# screen).
 corner() { window_shot "$1" && convert "$work/$1.png" -crop 25%x7%+0+0 +repage "$work/$1-corner.png"; }
 round_over() {
   corner now
   [ "$(compare -metric AE "$work/first-corner.png" "$work/now-corner.png" null: 2>&1 || true)" != 0 ]
 }
 corner first
-xdotool keydown w
-wait_for 120 "the round did not end while thrusting with W towards the barrier" round_over
-xdotool keyup w
+xdotool keydown q
+wait_for 120 "the round did not end while thrusting with Q towards the barrier" round_over
+xdotool keyup q
 xdotool key --clearmodifiers alt+F4
 wait_for_exit "Alt+F4 did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after Alt+F4, not 0"
@@ -124,7 +124,7 @@ wait_for 30 "the d-pad did not select \"More options\"" main_row_selected 2
 push a
 wait_for 60 "A did not open the \"More options\" page" page_shown
 wait_for 30 "the page did not open on its first row" row_selected 0
-wait_for 30 "after the restart thrust is not bound to W (the row is not the longer one)" row_wide 2
+wait_for 30 "after the restart thrust is not bound to Q (the row is not the longer one)" row_wide 2
 for row in 1 2 3; do
   push dpdown
   wait_for 30 "the d-pad did not select the page's row $row" row_selected "$row"
@@ -136,7 +136,7 @@ wait_for 30 "the pad's X was not bound to brake" row_wide 3
 # B goes back from the page, writing it.
 push b
 wait_for 60 "B did not lead from the page to the main menu" menu_shown
-for line in "; my own note" "THRUST=W, Mouse Left, Pad A, Pad RightTrigger" "BRAKE=Mouse Right, Pad X, Pad B"; do
+for line in "; my own note" "THRUST=Q, Mouse Left, Pad A, Pad RightTrigger" "BRAKE=Mouse Right, Pad X, Pad B"; do
   wait_for 30 "settings file lacks '$line': $(tr -d '\r' <"$work/quorvane.INI")" settings_hold "$line"
 done
 xdotool key --clearmodifiers alt+F4

@@ -132,7 +132,7 @@ void Set(SDL_Joystick* pad, const Control& control, bool on) {
 // What a command holds, as one line: "thrust", "brake", "left", "right", "menu up", ... joined by
 // spaces; the turn is left out.
 std::string Describe(const PlayerCommand& command) {
-    static const char* const menu[] = {"up", "down", "left", "right", "choose", "back", "any"};
+    static const char* const menu[] = {"up", "down", "left", "right", "choose", "back", "remove", "any"};
     std::string text;
     auto add = [&text](bool on, const std::string& what) {
         if (!on) return;
@@ -168,7 +168,8 @@ TEST_F(Gamepads, APadAttachedMidRunGivesWhatItsControlsMeanWhereTheyArePressed) 
         {"menu: B goes back", MainMenu, Button(SDL_CONTROLLER_BUTTON_B), "brake menu back"},
         {"menu: Back goes back", MainMenu, Button(SDL_CONTROLLER_BUTTON_BACK), "menu back"},
         {"menu: d-pad up", MainMenu, Button(SDL_CONTROLLER_BUTTON_DPAD_UP), "menu up"},
-        {"menu: X is only a press", MainMenu, Button(SDL_CONTROLLER_BUTTON_X), ""},
+        {"menu: X removes", MainMenu, Button(SDL_CONTROLLER_BUTTON_X), "menu remove"},
+        {"menu: Y is only a press", MainMenu, Button(SDL_CONTROLLER_BUTTON_Y), ""},
         {"options: d-pad left", OptionsScreen, Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "left menu left"},
         {"options: stick down", OptionsScreen, Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000), "menu down"},
         {"options: stick up", OptionsScreen, Axis(SDL_CONTROLLER_AXIS_LEFTY, -30000), "menu up"},

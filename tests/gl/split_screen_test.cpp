@@ -10,6 +10,7 @@
 #include "gl/scene_fixture.h"
 #include "render/hud.h"
 #include "render/render.h"
+#include "shell/input.h"
 #include "shell/settings.h"
 
 namespace {
@@ -126,6 +127,62 @@ TEST_F(SplitScreenTest, EachHalfHasItsViewItsCornerTextsAndItsArrow) {
                 EXPECT_GT(hinted.Count(box.X0, box.Y1 - static_cast<int>(2 * em), box.X1, box.Y1, Bluish), em * em * 0.3);
             }
         }
+    }
+}
+
+// The texts of each stacked half at 640 x 480 and 1024 x 768, with and without pads: capitals at
+// least 14 pixels high ("ROUND 1"), every line of the countdown as tall (broken into more lines
+// rather than made smaller), and no two lines running into each other.
+TEST_F(SplitScreenTest, StackedHalvesLetterTheirTextsLargeEnoughAndApart) {
+    const int sizes[][2] = {{640, 480}, {1024, 768}};
+    for (const auto& size : sizes) {
+        Open(size[0], size[1]);
+        if (HasFatalFailure()) return;
+        Settings.Hints = true;
+        Game.Match.IntroClock = 0;
+        Game.FadeFactor = 1;
+        Game.Match.RoundNumber = 0;
+        const SplitScreen split = SplitScreenFor(W, H);
+        ASSERT_FALSE(split.SideBySide);
+        for (int pads : {0, 2}) {
+            Input.Commands = CommandState();
+            for (int pad = 0; pad < pads; ++pad) PadAttached(pad + 1, std::to_string(pad));
+            for (int player = 0; player < 2; ++player) {
+                SCOPED_TRACE(testing::Message() << W << "x" << H << ", player " << player + 1 << ", pads " << pads);
+                const ViewRect& rect = split.Views[player];
+                glViewport(rect.X, rect.Y, rect.Width, rect.Height);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                DrawPlayerLayer(player, pads);
+                glViewport(0, 0, W, H);
+                const Frame frame = gltest::ReadBackBuffer();
+                const Box box = BoxOf(rect, H);
+                // The runs of rows with lettering, top to bottom, over the left third or the width.
+                auto runs = [&](int x1) {
+                    std::vector<std::pair<int, int>> found;
+                    for (int y = box.Y0; y < box.Y1; ++y) {
+                        bool lit = false;
+                        for (int x = box.X0; x < x1 && !lit; ++x) lit = frame.At(x, y).g > 100;
+                        if (!lit) continue;
+                        if (!found.empty() && found.back().second == y) found.back().second = y + 1;
+                        else found.push_back({y, y + 1});
+                    }
+                    return found;
+                };
+                const float em = HalfTextSize(rect.Height);
+                const auto corner = runs(box.X0 + (box.X1 - box.X0) / 3);
+                ASSERT_FALSE(corner.empty());
+                EXPECT_GE(corner[0].second - corner[0].first, 14) << "\"ROUND 1\" is that many rows high";
+                const auto lines = runs(box.X1);
+                ASSERT_GE(lines.size(), 2u) << "the corner texts, then the countdown's lines";
+                for (size_t i = 1; i < lines.size(); ++i) {
+                    const int height = lines[i].second - lines[i].first;
+                    EXPECT_GE(height, 14) << "line " << i;
+                    EXPECT_LT(height, em * 1.3f) << "line " << i << " runs into another";
+                }
+            }
+        }
+        Input.Commands = CommandState();
     }
 }
 

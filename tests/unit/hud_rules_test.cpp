@@ -1,6 +1,8 @@
 // What the hints tell the player: the round screen's result lines after real rounds, the corner
 // texts in play, the how-to-play lines, the arrow's place for each camera and the barrier's warmth.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game_fixture.h"
 #include "render/hud.h"
@@ -375,6 +377,36 @@ TEST_F(HudRules, StepsASecondAreTheLoopsOwn) {
         }
     }
     EXPECT_EQ(GameStepsPerSecond(0.019f), 32);
+}
+
+// The halves' texts are never under MinHalfTextSize, larger ones as in one-player play.
+TEST(HudTexts, HalfTextSizeHasAFloor) {
+    EXPECT_FLOAT_EQ(HalfTextSize(240), MinHalfTextSize);
+    EXPECT_FLOAT_EQ(HalfTextSize(383), MinHalfTextSize);
+    EXPECT_FLOAT_EQ(HalfTextSize(1080), HudTextSize(1080));
+}
+
+// A hint line breaks between its parts where it can, between the words of a part too wide alone,
+// and keeps a word too wide alone whole; a line that fits stays one. One unit a character here.
+TEST(HudTexts, HintLinesBreakBetweenPartsThenWords) {
+    struct Case {
+        const char* Line;
+        float Width;
+        std::vector<std::string> Lines;
+    };
+    const Case cases[] = {
+        {"A   B", 10, {"A   B"}},
+        {"Player 1: Mouse steers  Left and Right steer  Mouse Left thrusts", 30,
+         {"Player 1: Mouse steers", "Left and Right steer", "Mouse Left thrusts"}},
+        {"Player 1: Mouse steers  Left and Right steer  Mouse Left thrusts", 45,
+         {"Player 1: Mouse steers  Left and Right steer", "Mouse Left thrusts"}},
+        {"Push player 1 into the barrier, but never touch it", 20,
+         {"Push player 1 into", "the barrier, but", "never touch it"}},
+        {"ab  cdefgh ijklmn", 8, {"ab", "cdefgh", "ijklmn"}},
+        {"Supercalifragilistic x", 5, {"Supercalifragilistic", "x"}},
+    };
+    auto measure = [](const std::string& text) { return static_cast<float>(text.size()); };
+    for (const Case& c : cases) EXPECT_EQ(WrapHintLine(c.Line, c.Width, measure), c.Lines) << c.Line;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main menu with its attract mode and the options screen with "Back".
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "game_fixture.h"
@@ -403,6 +404,39 @@ TEST_F(AttractMode, AMenuStillFadingInDoesNotCount) {
     UpdateGame();
     EXPECT_EQ(Game.GameState, MainMenu);
     EXPECT_EQ(Game.IdleStart, NullPlatform.Clock);
+}
+
+// Every input on the menu starts the ten idle seconds again: a key that means nothing there, an
+// arrow, either mouse button, a pad's button or stick.
+TEST_F(AttractMode, AnyInputOnTheMenuStartsTheIdleTimeAgain) {
+    constexpr int PadId = 9;
+    struct Case {
+        const char* Name;
+        std::function<void()> Give;
+    };
+    const Case cases[] = {
+        {"a key", [this] { Press('Q'); }},
+        {"an arrow", [this] { Press(VK_DOWN); }},
+        {"the left button", [this] { Send(WM_LBUTTONDOWN), Send(WM_LBUTTONUP); }},
+        {"the right button", [this] { Send(WM_RBUTTONDOWN), Send(WM_RBUTTONUP); }},
+        {"a pad's button", [] { PadButtonChanged(PadId, PadY, true), PadButtonChanged(PadId, PadY, false); }},
+        {"a pad's stick", [this] { PadAxisMoved(PadId, PadLeftY, 32767), Frame(1), PadAxisMoved(PadId, PadLeftY, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetEverything();
+        PadAttached(PadId);
+        IdleMenu();
+        const int32_t start = NullPlatform.Clock;
+        while (NullPlatform.Clock - start < 6000) Frame(10);
+        c.Give();
+        const int32_t given = NullPlatform.Clock;
+        while (NullPlatform.Clock - given < 9900) Frame(10);
+        EXPECT_EQ(Game.GameState, MainMenu) << "the demo came ten seconds after the start, not after the input";
+        while (NullPlatform.Clock - given < 10100) Frame(10);
+        EXPECT_EQ(Game.GameState, MenuFadeOut);
+        EXPECT_EQ(Game.NextState, EnteringDemo);
+    }
 }
 
 TEST_F(AttractMode, NoDemoOnceThePlayerHasPlayed) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -148,11 +149,11 @@ TEST_F(MoreOptionsPage, CaptureBindsEscapeCancelsAndAFollowingKeyActsOnThePageAg
     Press(VK_RETURN);
     Frame();
     EXPECT_TRUE(MoreOptionsCapturing());
-    Press('W');
+    Press('Q');
     Frame();
     EXPECT_FALSE(MoreOptionsCapturing());
-    EXPECT_EQ(MoreOptionsStatus(), "W is bound to Thrust");
-    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "W, Mouse Left, Pad A, Pad RightTrigger");
+    EXPECT_EQ(MoreOptionsStatus(), "Q is bound to Thrust");
+    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "Q, Mouse Left, Pad A, Pad RightTrigger");
 
     Press(VK_RETURN);
     Frame();
@@ -167,7 +168,7 @@ TEST_F(MoreOptionsPage, CaptureBindsEscapeCancelsAndAFollowingKeyActsOnThePageAg
     Frame();
     EXPECT_EQ(Game.GameState, MoreOptionsScreen);  // the Escape cancelled and did not leave
     EXPECT_EQ(MoreOptionsStatus(), "Nothing changed");
-    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "W, Mouse Left, Pad A, Pad RightTrigger");
+    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "Q, Mouse Left, Pad A, Pad RightTrigger");
 
     // A pad button and a mouse button bind as keys do.
     GoToRow(RowOf(BindingRow, BrakeAction));
@@ -232,7 +233,7 @@ TEST_F(MoreOptionsPage, BackWritesThePageKeysKeepingTheOtherLinesAndTheyReadBack
     OpenPage();
     GoToRow(RowOf(BindingRow, ThrustAction));
     Press(VK_RETURN), Frame();
-    Press('W'), Frame();
+    Press('Q'), Frame();
     GoToRow(RowOf(EffectsRow));
     for (int i = 0; i < 5; ++i) Press(VK_LEFT), Frame();
     GoToRow(RowOf(PauseRow));
@@ -244,13 +245,13 @@ TEST_F(MoreOptionsPage, BackWritesThePageKeysKeepingTheOtherLinesAndTheyReadBack
     const std::string text = FileText();
     for (const char* kept : {"; my notes\r\n", "X=800\r\n", "Gridsize=120\r\n"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept;
-    for (const char* written : {"THRUST=W, Mouse Left, Pad A, Pad RightTrigger", "EFFECTS=50", "ENGINES=100",
+    for (const char* written : {"THRUST=Q, Mouse Left, Pad A, Pad RightTrigger", "EFFECTS=50", "ENGINES=100",
                                 "PAUSE=0", "HINTS=1", "MOUSE=1", "PADRATE=180"})
         EXPECT_NE(text.find(written), std::string::npos) << written << " in\n" << text;
 
     Settings = GameSettings();
     ReadSettings();
-    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "W, Mouse Left, Pad A, Pad RightTrigger");
+    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "Q, Mouse Left, Pad A, Pad RightTrigger");
     EXPECT_EQ(Settings.EffectsVolume, 50);
     EXPECT_FALSE(Settings.PauseOnLeave);
     EXPECT_EQ(Settings.ScreenWidth, 800);
@@ -407,6 +408,131 @@ TEST_F(MoreOptionsPage, AKeyBothPlayersHaveIsPlayerOnes) {
     const std::vector<std::string> lines =
         TwoPlayerHintLines(1, 0, Settings.Controls, Settings.Controls2, false);
     EXPECT_EQ(lines[0], "Player 2: A and D steer   S brakes");
+}
+
+// The keyboard and the mouse are shared: a key or button the other player has is refused as one of
+// the player's own other action is, named with its player; each player's pads are their own, so a
+// pad control both have is no clash. Start and Back go back in play and are never bound.
+TEST(BindControl, RefusesTheOtherPlayersKeysAndButtonsAndThePadsBackControls) {
+    struct Case {
+        const char* Name;
+        int Player;
+        PlayAction Action;
+        Binding Given;
+        BindResult Result;
+        int Other;
+    };
+    const Binding keyW = {BindingDevice::Key, 'W'}, keyQ = {BindingDevice::Key, 'Q'};
+    const Binding mouseLeft = {BindingDevice::Mouse, VK_LBUTTON}, padX = {BindingDevice::Pad, PadX};
+    const Case cases[] = {
+        {"player 1 takes player 2's W", 0, ThrustAction, keyW, BindResult::OtherPlayers, ThrustAction},
+        {"player 1 takes player 2's W for another action", 0, BrakeAction, keyW, BindResult::OtherPlayers, ThrustAction},
+        {"player 2 takes player 1's left button", 1, BrakeAction, mouseLeft, BindResult::OtherPlayers, ThrustAction},
+        {"player 2 takes their own W for brake", 1, BrakeAction, keyW, BindResult::TakenElsewhere, ThrustAction},
+        {"a key nobody has", 0, ThrustAction, keyQ, BindResult::Bound, PlayActionCount},
+        {"a pad's X for either", 1, BrakeAction, padX, BindResult::Bound, PlayActionCount},
+        {"Pad Start", 0, ThrustAction, {BindingDevice::Pad, PadStart}, BindResult::GoesBack, PlayActionCount},
+        {"Pad Back", 1, BrakeAction, {BindingDevice::Pad, PadBack}, BindResult::GoesBack, PlayActionCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ControlSettings players[2] = {ControlSettings(), SecondPlayerControls()};
+        const ControlSettings before = players[c.Player];
+        int other = -1;
+        EXPECT_EQ(BindControl(players[c.Player], c.Action, c.Given, other, &players[1 - c.Player]), c.Result);
+        EXPECT_EQ(other, c.Other);
+        if (c.Result != BindResult::Bound) EXPECT_EQ(players[c.Player].Bound[c.Action], before.Bound[c.Action]);
+    }
+    // A settings file edited by hand gives neither to an action.
+    ControlSettings controls;
+    ReadControlSettings("[Controls]\r\nTHRUST=Pad Start, Q, Pad Back\r\nBRAKE=Pad Back\r\n", controls);
+    EXPECT_EQ(BindingListText(controls.Bound[ThrustAction]), "Q");
+    EXPECT_EQ(controls.Bound[BrakeAction], DefaultBindings(BrakeAction));
+}
+
+TEST(UnbindControl, TakesABindingWhileTheActionKeepsAnother) {
+    ControlSettings controls;
+    const Binding padA = {BindingDevice::Pad, PadA}, mouseLeft = {BindingDevice::Mouse, VK_LBUTTON};
+    const Binding padTrigger = {BindingDevice::Pad, PadRightTrigger};
+    EXPECT_EQ(UnbindControl(controls, ThrustAction, {BindingDevice::Key, 'Q'}), UnbindResult::NotThere);
+    EXPECT_EQ(UnbindControl(controls, ThrustAction, padA), UnbindResult::Removed);
+    EXPECT_EQ(UnbindControl(controls, ThrustAction, padA), UnbindResult::NotThere);
+    EXPECT_EQ(UnbindControl(controls, ThrustAction, mouseLeft), UnbindResult::Removed);
+    EXPECT_EQ(UnbindControl(controls, ThrustAction, padTrigger), UnbindResult::LastOne);
+    EXPECT_EQ(BindingListText(controls.Bound[ThrustAction]), "Pad RightTrigger");
+    EXPECT_EQ(BindingListText(controls.Bound[BrakeAction]), "Mouse Right, Pad B, Pad LeftTrigger");
+}
+
+// The page across the two players: the capture line names whose row waits, a refusal names who has
+// the control, Delete, Backspace or the pad's X on a binding row takes a control away, the status
+// line tells how, the heading is never lit, and the pad's rows set every player's pads.
+TEST_F(MoreOptionsPage, BothPlayersRowsOnThePage) {
+    OpenPage();
+    constexpr int PadId = 6;
+    PadAttached(PadId);
+    const std::vector<MoreOptionRow> rows = MoreOptionRows();
+    int thrust2 = -1, heading = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Kind == BindingRow && rows[i].Player == 1 && rows[i].Action == ThrustAction)
+            thrust2 = static_cast<int>(i);
+        if (rows[i].Kind == HeadingRow) heading = static_cast<int>(i);
+    }
+    EXPECT_EQ(MoreOptionsStatus(), "Enter adds a control, Delete or the pad's X takes one away");
+
+    GoToRow(thrust2);
+    Press(VK_RETURN), Frame();
+    EXPECT_EQ(MoreOptionsStatus(), "Press a key, mouse or pad button for player 2's Thrust (Escape cancels)");
+    Press(VK_LEFT), Frame();
+    EXPECT_EQ(MoreOptionsStatus(), "Left is player 1's Steer left: not changed");
+    EXPECT_FALSE(MoreOptionRowLit(rows, heading));
+    Game.MenuItem = heading;
+    EXPECT_FALSE(MoreOptionRowLit(rows, heading)) << "a heading is never lit, even where the selection stands";
+    Game.MenuItem = thrust2;
+    EXPECT_TRUE(MoreOptionRowLit(rows, thrust2));
+
+    struct Removal {
+        const char* Name;
+        std::function<void()> Start;
+        std::function<void()> Control;
+        const char* Status;
+        const char* Left;
+    };
+    const Removal removals[] = {
+        {"Delete, then the pad's A", [this] { Press(VK_DELETE), Frame(); },
+         [] { PadButtonChanged(PadId, PadA, true), PadButtonChanged(PadId, PadA, false); },
+         "Pad A is no longer bound to Thrust", "W, Pad RightTrigger"},
+        {"Backspace, then a key not there", [this] { Press(VK_BACK), Frame(); }, [this] { Press('Q'); },
+         "Q is not bound to Thrust", "W, Pad RightTrigger"},
+        {"the pad's X, then W", [] { PadButtonChanged(PadId, PadX, true), PadButtonChanged(PadId, PadX, false); },
+         [this] { Press('W'); }, "W is no longer bound to Thrust", "Pad RightTrigger"},
+        {"the last one stays", [this] { Press(VK_DELETE), Frame(); },
+         [] { PadAxisMoved(PadId, PadTriggerRight, 32767), PadAxisMoved(PadId, PadTriggerRight, 0); },
+         "Pad RightTrigger is Thrust's only control: not changed", "Pad RightTrigger"},
+    };
+    for (const Removal& r : removals) {
+        SCOPED_TRACE(r.Name);
+        r.Start();
+        Frame();
+        ASSERT_TRUE(MoreOptionsCapturing());
+        EXPECT_EQ(MoreOptionsStatus(), "Press the control to take from player 2's Thrust (Escape cancels)");
+        r.Control();
+        Frame();
+        EXPECT_FALSE(MoreOptionsCapturing());
+        EXPECT_EQ(MoreOptionsStatus(), r.Status);
+        EXPECT_EQ(BindingListText(Settings.Controls2.Bound[ThrustAction]), r.Left);
+        EXPECT_EQ(Game.MenuItem, thrust2) << "the control taken acted on nothing else";
+    }
+    EXPECT_EQ(BindingListText(Settings.Controls.Bound[ThrustAction]), "Mouse Left, Pad A, Pad RightTrigger");
+
+    GoToRow(RowOf(PadRateRow));
+    EXPECT_EQ(MoreOptionsStatus(), "") << "a move leaves what was said of the row before";
+    Press(VK_RIGHT), Frame();
+    EXPECT_EQ(Settings.Controls.PadRate, 210);
+    EXPECT_EQ(Settings.Controls2.PadRate, 210);
+    GoToRow(RowOf(DeadZoneRow));
+    Press(VK_LEFT), Frame();
+    EXPECT_EQ(Settings.Controls.DeadZone, 20);
+    EXPECT_EQ(Settings.Controls2.DeadZone, 20);
 }
 
 }  // namespace

@@ -565,6 +565,8 @@ TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
                 Link.Events.push_back(event);
             }
         };
+        // Enter held through the round's end: a key held into the round screen is no press there.
+        KeyDown(VK_RETURN);
         int frames = 0;
         while (Game.GameState != RoundScreen && frames < 20000) {
             exchange();
@@ -577,11 +579,23 @@ TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
         EXPECT_EQ(Game.Match.Points[RedSide], 1);
         EXPECT_EQ(HudScoreTexts(Game).Points, "You 0  The other player 1");
 
-        // The screen takes presses once it has shown for a second.
-        for (int i = 0; i < 80; ++i) {
+        // A press before the screen has shown for its second is none: it was meant for the round.
+        Press(VK_SPACE);
+        for (int i = 0; i < 5; ++i) {
             exchange();
             Frame(16);
         }
+        EXPECT_FALSE(MatchNames.Waiting);
+        for (int i = 0; i < 200 && !RoundScreenTakesPress(); ++i) {
+            exchange();
+            Frame(16);
+        }
+        for (int i = 0; i < 40; ++i) {
+            exchange();
+            Frame(16);
+        }
+        EXPECT_FALSE(MatchNames.Waiting) << "the Enter held into the round screen counted as a press";
+        KeyUp(VK_RETURN);
         // This player presses: the screen waits for the other one, then the next round starts.
         Press(VK_SPACE);
         for (int i = 0; i < 20 && !MatchNames.Waiting; ++i) {

@@ -138,10 +138,10 @@ TEST_F(StateMachine, RoundScreenBrightensBy15ResetsEveryFrameAndFollowsThePressR
     EXPECT_EQ(Game.Match.Vehicles[RedSide].Velocity.X, 0.0f);
     EXPECT_EQ(Game.FadeLevel, 100);
 
-    // Pressing the left button alone does not leave; releasing it does.
-    Send(WM_LBUTTONDOWN);
-    EXPECT_EQ(Game.GameState, RoundScreen);
+    // Letting go of the left button held since play does not leave; pressing it does.
     Send(WM_LBUTTONUP);
+    EXPECT_EQ(Game.GameState, RoundScreen);
+    Send(WM_LBUTTONDOWN);
     EXPECT_EQ(Game.GameState, Playing);
     EXPECT_EQ(Game.Match.IntroClock, 301);
 }

@@ -114,8 +114,10 @@ TEST_F(TwoPlayers, TwoScriptedPlayersPlayABestOfThreeThroughTheRules) {
         EXPECT_EQ(Game.Match.Points[BlueSide], round.P1Points);
         EXPECT_EQ(Game.Match.Points[RedSide], round.P2Points);
         EXPECT_EQ(Game.Match.Opponent.Target.Magnitude, 0) << "the computer's code ran";
-        // Between two humans the round screen gives way only once it has shown for a second.
-        for (int frame = 0; frame < 70; ++frame) Frame();
+        // The round screen stays for its second whatever is pressed.
+        Press(VK_SPACE);
+        EXPECT_EQ(Game.GameState, RoundScreen);
+        while (!RoundScreenTakesPress()) Frame();
         Press(VK_SPACE);
         ASSERT_EQ(Game.GameState, Playing);
     }
@@ -256,6 +258,72 @@ TEST_F(TwoPlayers, DevicesGoToTheirPlayers) {
     }
 }
 
+// A pad keeps its player when pulled out and plugged in again under a new platform number, known by
+// its identity, in any order; a pad plugged in goes to a player who holds none, player 2 first, and
+// a third one is player 1's. Each player's thrust comes from their own pads, and the countdown's
+// lines count the pads each holds.
+TEST_F(TwoPlayers, PadsKeepTheirPlayersWhenPluggedInAgain) {
+    struct Step {
+        bool Attach;
+        int Id;
+        const char* Identity;
+    };
+    struct Owner {
+        int Id, Player;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Step> Steps;
+        std::vector<Owner> Owners;
+        int HeldByP1, HeldByP2;
+    };
+    const Case cases[] = {
+        {"one pad is player 2's", {{true, 1, "a"}}, {{1, 1}}, 0, 1},
+        {"a second is player 1's", {{true, 1, "a"}, {true, 2, "b"}}, {{1, 1}, {2, 0}}, 1, 1},
+        {"player 2's pulled: player 1 keeps theirs", {{true, 1, "a"}, {true, 2, "b"}, {false, 1, ""}}, {{2, 0}}, 1, 0},
+        {"player 2's pulled and plugged in again",
+         {{true, 1, "a"}, {true, 2, "b"}, {false, 1, ""}, {true, 3, "a"}}, {{3, 1}, {2, 0}}, 1, 1},
+        {"player 1's pulled and plugged in again",
+         {{true, 1, "a"}, {true, 2, "b"}, {false, 2, ""}, {true, 4, "b"}}, {{1, 1}, {4, 0}}, 1, 1},
+        {"a third pad is player 1's", {{true, 1, "a"}, {true, 2, "b"}, {true, 3, "c"}}, {{1, 1}, {2, 0}, {3, 0}}, 2, 1},
+        {"both pulled, plugged in again in the other order",
+         {{true, 1, "a"}, {true, 2, "b"}, {false, 1, ""}, {false, 2, ""}, {true, 3, "b"}, {true, 4, "a"}},
+         {{3, 0}, {4, 1}}, 1, 1},
+        {"a new pad takes the place left; the old one back is then player 1's",
+         {{true, 1, "a"}, {true, 2, "b"}, {false, 1, ""}, {true, 3, "c"}, {true, 4, "a"}},
+         {{2, 0}, {3, 1}, {4, 0}}, 2, 1},
+        {"a pad of no identity goes to the player without one",
+         {{true, 1, ""}, {true, 2, ""}, {false, 1, ""}, {true, 3, ""}}, {{2, 0}, {3, 1}}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetEverything();
+        NullPlatform.Clock = 100000;
+        StartGame();
+        SetDrivers(Game.Match, DrivenByPlayer, DrivenByPlayer);
+        Game.GameState = Playing;
+        Game.Match.IntroClock = 301;
+        for (const Step& step : c.Steps) {
+            if (step.Attach) PadAttached(step.Id, step.Identity);
+            else PadDetached(step.Id);
+        }
+        for (const Owner& owner : c.Owners) {
+            EXPECT_EQ(PadOwnerOf(owner.Id), owner.Player) << "pad " << owner.Id;
+            PadButtonChanged(owner.Id, PadA, true);
+            BuildCommands();
+            EXPECT_EQ(CommandOf(owner.Player).Thrust, true) << "pad " << owner.Id;
+            EXPECT_EQ(CommandOf(1 - owner.Player).Thrust, false) << "pad " << owner.Id;
+            PadButtonChanged(owner.Id, PadA, false);
+        }
+        EXPECT_EQ(PadsHeldBy(0), c.HeldByP1);
+        EXPECT_EQ(PadsHeldBy(1), c.HeldByP2);
+        // Player 2 without a pad keeps the keys of [Controls2].
+        KeyDown('W');
+        BuildCommands();
+        EXPECT_TRUE(CommandOf(1).Thrust);
+    }
+}
+
 // Each stick turns its own player's vehicle only, and Start on either pad leaves play.
 TEST_F(TwoPlayers, EachStickTurnsItsOwnVehicleAndStartOnEitherPadLeaves) {
     for (int pad : {FirstPad, SecondPad}) {
@@ -335,11 +403,11 @@ TEST_F(TwoPlayers, CountdownLinesSayWhoHasWhat) {
     EXPECT_EQ(keys[0], "Player 2: A and D steer   W thrusts   S brakes");
     EXPECT_EQ(keys[1], "Push player 1 into the barrier, but never touch it");
     EXPECT_EQ(TwoPlayerHintLines(1, 1, first, second, true)[0].rfind("Player 2, pad:", 0), 0u);
-    EXPECT_EQ(TwoPlayerHintLines(0, 1, first, second, false).size(), 2u);
-    const std::vector<std::string> twoPads = TwoPlayerHintLines(0, 2, first, second, false);
-    ASSERT_EQ(twoPads.size(), 3u);
-    EXPECT_EQ(twoPads[0].rfind("Player 1, second pad:", 0), 0u);
-    EXPECT_EQ(twoPads[1].rfind("Player 1: Mouse steers", 0), 0u);
+    EXPECT_EQ(TwoPlayerHintLines(0, 0, first, second, false).size(), 2u);
+    const std::vector<std::string> withPad = TwoPlayerHintLines(0, 1, first, second, false);
+    ASSERT_EQ(withPad.size(), 3u);
+    EXPECT_EQ(withPad[0].rfind("Player 1, pad:", 0), 0u);
+    EXPECT_EQ(withPad[1].rfind("Player 1: Mouse steers", 0), 0u);
     ParseBindingList("Up, Space", second.Bound[ThrustAction]);
     EXPECT_EQ(TwoPlayerHintLines(1, 0, first, second, false)[0], "Player 2: A and D steer   Up or Space thrusts   S brakes");
 }

@@ -43,20 +43,24 @@ TEST_F(WindowMessages, PressRuleByMessageAndState) {
     };
     const Case cases[] = {
         {"key down on the round screen", RoundScreen, Make(WM_KEYDOWN, 'A'), Playing, false},
-        {"left down on the round screen", RoundScreen, Make(WM_LBUTTONDOWN), RoundScreen, false},
-        {"left up on the round screen", RoundScreen, Make(WM_LBUTTONUP), Playing, false},
+        // A key held since play: its repeats began before the screen.
+        {"key repeat on the round screen", RoundScreen, Make(WM_KEYDOWN, 'A', 1u << 30), RoundScreen, false},
+        {"left down on the round screen", RoundScreen, Make(WM_LBUTTONDOWN), Playing, false},
+        // A button held since play is let go there: a release is no press.
+        {"left up on the round screen", RoundScreen, Make(WM_LBUTTONUP), RoundScreen, false},
         {"right down on the round screen", RoundScreen, Make(WM_RBUTTONDOWN), Playing, false},
-        {"right up on the round screen", RoundScreen, Make(WM_RBUTTONUP), Playing, false},
+        {"right up on the round screen", RoundScreen, Make(WM_RBUTTONUP), RoundScreen, false},
         {"key up on the round screen", RoundScreen, Make(WM_KEYUP, 'A'), RoundScreen, false},
         {"system key on the round screen", RoundScreen, Make(WM_SYSKEYDOWN, 'A'), RoundScreen, false},
         // A typed character comes after its key's own key down, which was the press.
         {"character on the round screen", RoundScreen, Make(WM_CHAR, 'a'), RoundScreen, false},
         {"character in a demo", DemoPlayback, Make(WM_CHAR, 'a'), DemoPlayback, false},
         {"key down in a demo", DemoPlayback, Make(WM_KEYDOWN, VK_SPACE), LeavingDemo, true},
-        {"left down in a demo", DemoPlayback, Make(WM_LBUTTONDOWN), DemoPlayback, false},
-        {"left up in a demo", DemoPlayback, Make(WM_LBUTTONUP), LeavingDemo, false},
+        {"key repeat in a demo", DemoPlayback, Make(WM_KEYDOWN, VK_SPACE, 1u << 30), DemoPlayback, false},
+        {"left down in a demo", DemoPlayback, Make(WM_LBUTTONDOWN), LeavingDemo, false},
+        {"left up in a demo", DemoPlayback, Make(WM_LBUTTONUP), DemoPlayback, false},
         {"right down in a demo", DemoPlayback, Make(WM_RBUTTONDOWN), LeavingDemo, false},
-        {"right up in a demo", DemoPlayback, Make(WM_RBUTTONUP), LeavingDemo, false},
+        {"right up in a demo", DemoPlayback, Make(WM_RBUTTONUP), DemoPlayback, false},
         {"key down in the menu", MainMenu, Make(WM_KEYDOWN, VK_RETURN), MainMenu, false},
         {"key down in play", Playing, Make(WM_KEYDOWN, VK_ESCAPE), Playing, false},
     };
@@ -67,6 +71,95 @@ TEST_F(WindowMessages, PressRuleByMessageAndState) {
         EXPECT_EQ(WindowProc(c.Sent), 0) << c.Name;
         EXPECT_EQ(Game.GameState, c.StateAfter) << c.Name;
         EXPECT_EQ(Game.DemoList.empty(), c.DemoEmptied) << c.Name;
+    }
+}
+
+// The round screen between two humans waits a second (64 ticks) before a press lets play go on; on
+// one player's it goes on at once. Only a press begun on the screen counts: a key held since play
+// repeats there, a button held since play is let go there, a pad's control held since play gives
+// no new press; pressed again, each does.
+class RoundScreenPress : public GameTest {
+protected:
+    static constexpr int PadId = 5;
+    // In play with a pad, then the round screen as the frames see it, then the time since.
+    void ReachRoundScreen(bool two, int32_t since) {
+        ResetEverything();
+        NullPlatform.Clock = 100000;
+        StartGame();
+        PadAttached(PadId);
+        SetDrivers(Game.Match, DrivenByPlayer, two ? DrivenByPlayer : DrivenByComputer);
+        Game.GameState = Playing;
+        BuildCommands();
+        Game.GameState = RoundScreen;
+        BuildCommands();
+        NullPlatform.Clock += since;
+    }
+};
+
+TEST_F(RoundScreenPress, OnlyAPressBegunThereAndBetweenHumansAfterASecond) {
+    enum Input { Key, KeyRepeat, LeftDown, LeftUp, RightDown, RightUp, PadButton };
+    struct Case {
+        const char* Name;
+        bool Two;
+        int32_t Since;  // milliseconds the screen has shown
+        Input Given;
+        bool GoesOn;
+    };
+    const Case cases[] = {
+        {"one player: a key at once", false, 0, Key, true},
+        {"one player: a key's repeat", false, 5000, KeyRepeat, false},
+        {"one player: the left button pressed", false, 0, LeftDown, true},
+        {"one player: the left button let go", false, 5000, LeftUp, false},
+        {"one player: the right button pressed", false, 0, RightDown, true},
+        {"one player: the right button let go", false, 5000, RightUp, false},
+        {"one player: a pad button", false, 0, PadButton, true},
+        {"two: a key at once", true, 0, Key, false},
+        {"two: a key after 63 ticks", true, 984, Key, false},
+        {"two: a key after 64 ticks", true, 1000, Key, true},
+        {"two: a key's repeat after the second", true, 5000, KeyRepeat, false},
+        {"two: the left button let go after the second", true, 5000, LeftUp, false},
+        {"two: the right button pressed after the second", true, 1000, RightDown, true},
+        {"two: a pad button at once", true, 16, PadButton, false},
+        {"two: a pad button after the second", true, 1000, PadButton, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ReachRoundScreen(c.Two, c.Since);
+        switch (c.Given) {
+        case Key: WindowProc(Make(WM_KEYDOWN, 'W')); break;
+        case KeyRepeat: WindowProc(Make(WM_KEYDOWN, 'W', 1u << 30)); break;
+        case LeftDown: WindowProc(Make(WM_LBUTTONDOWN)); break;
+        case LeftUp: WindowProc(Make(WM_LBUTTONUP)); break;
+        case RightDown: WindowProc(Make(WM_RBUTTONDOWN)); break;
+        case RightUp: WindowProc(Make(WM_RBUTTONUP)); break;
+        case PadButton: PadButtonChanged(PadId, PadX, true); break;
+        }
+        EXPECT_EQ(Game.GameState, c.GoesOn ? Playing : RoundScreen);
+    }
+}
+
+// Controls held from play into the round screen: a key (its repeats), the left button, a pad's
+// trigger. None lets play go on however long they are held; pressed afresh, each does.
+TEST_F(RoundScreenPress, ControlsHeldFromPlayWaitForAFreshPress) {
+    for (bool two : {false, true}) {
+        SCOPED_TRACE(two ? "two players" : "one player");
+        ReachRoundScreen(two, 0);
+        Game.GameState = Playing;
+        BuildCommands();
+        WindowProc(Make(WM_KEYDOWN, 'W'));
+        WindowProc(Make(WM_LBUTTONDOWN));
+        PadAxisMoved(PadId, PadTriggerRight, 32767);
+        Game.GameState = RoundScreen;
+        for (int tick = 0; tick < 3 * 64; ++tick) {
+            NullPlatform.Clock += 16;
+            BuildCommands();
+            WindowProc(Make(WM_KEYDOWN, 'W', 1u << 30));
+        }
+        WindowProc(Make(WM_LBUTTONUP));
+        PadAxisMoved(PadId, PadTriggerRight, 0);
+        ASSERT_EQ(Game.GameState, RoundScreen);
+        PadAxisMoved(PadId, PadTriggerRight, 32767);
+        EXPECT_EQ(Game.GameState, Playing);
     }
 }
 

@@ -146,7 +146,7 @@ options_shown() {
 # brightness. A key is sent only once the one before it has shown its effect: two taps taken by
 # one frame would count as one.
 # The look is quick (one grab of the line, no files): the menu starts its attract demo after ten
-# idle seconds at full brightness, which keys do not put off.
+# idle seconds at full brightness, which every input on it puts off again.
 line_selected() {
   local top=$((window_y + window_h * (46 + (10 - $1) * 5) / 100))
   local crop="$((window_w * 4 / 10))x$((window_h * 5 / 100))+$((window_x + window_w * 3 / 10))+$top"
