@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A whole network match between two real game windows on two virtual displays, through the test
 # relay at 50 ms each way (100 ms round trip), a little jitter and 5 % loss: the guest holds its
-# thrust, so its red vehicle drives into the barrier; the round screen shows on both; a key on each
-# side goes on; again until the match is decided. Both sides then tell the same result, each from
+# thrust, so its red vehicle, which starts facing the host's, rams the blue one out of the arena; the
+# round screen shows on both; a key on each side goes on once it has shown for a second; again until
+# the match is decided. Both sides then tell the same result, each from
 # its own seat, and neither says that the games no longer agree. Last the guest is killed: the host
 # says "The other player has left." and shows the main menu.
 # Arguments: the game folder (executable and data) and the source folder.
@@ -46,7 +47,8 @@ wait_for 90 "the guest did not start the match" said guest "you drive the red ve
 use_side guest
 wait_for 60 "the guest shows no arena" arena_shown
 
-# The guest holds its thrust for the whole match: in every round its vehicle drives straight out.
+# The guest holds its thrust for the whole match: in every round, once the countdown has run out, its
+# vehicle drives straight at the host's and pushes it out.
 xdotool mousedown 1
 
 # A key held for a moment on one side, its window focused first.
@@ -114,8 +116,9 @@ echo "$guest_results" | sed 's/^/  /'
 [ "$(echo "$host_results" | grep -c '^round ')" -ge 2 ] || fail "fewer than two rounds were told"
 [ "$(echo "$host_results" | grep -c '^the match: ')" = 1 ] || fail "the host told the match's result other than once"
 [ "$(echo "$host_results" | mirrored)" = "$guest_results" ] || fail "the two sides tell different results"
-# The guest drove out every round: the host won the match.
-echo "$host_results" | grep -qx 'the match: You win the match, 2 rounds to 0' || fail "the host did not win 2 rounds to 0"
+# The guest pushed the host out every round: the guest won the match.
+echo "$host_results" | grep -qx 'the match: The other player wins the match, 2 rounds to 0' ||
+  fail "the guest did not win 2 rounds to 0"
 for side in host guest; do
   said "$side" "no longer agree" && fail "the $side said the games no longer agree"
 done
