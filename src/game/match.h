@@ -101,6 +101,9 @@ void ForEachMatchField(M& match, Visit visit);
 struct StepCommand {
     int32_t Turn = 0;       // whole degrees of the mouse and the stick since the last step
     uint8_t Flags = 0;      // StepFlag bits
+    // Presses on the round screen so far, counted round from 255 to 0: a press is a change of the
+    // count, so a guessed, repeated or lost command can neither add one nor lose one.
+    uint8_t Presses = 0;
     float Aim = 0;          // StepAim and StepPlace: the heading given outright
     float X = 0, Z = 0;     // StepPlace: the position given outright
 };
@@ -109,16 +112,16 @@ enum StepFlag : uint8_t {
     StepBrake = 2,          // held
     StepLeft = 4,           // held: 2 degrees a step, as the arrow keys turn
     StepRight = 8,
-    StepContinue = 16,      // pressed on the round screen since the last step (network play)
     StepAim = 32,           // the computer's heading, which takes effect at once
     StepPlace = 64,         // a demo record's position and heading
     StepAway = 128,         // the side's human has left for the menu: no control acts, no round ends
 };
 // The flags a command from the other machine may carry.
-constexpr uint8_t NetStepFlags = 31;
+constexpr uint8_t NetStepFlags = StepThrust | StepBrake | StepLeft | StepRight;
 
 inline bool operator==(const StepCommand& a, const StepCommand& b) {
-    return a.Turn == b.Turn && a.Flags == b.Flags && a.Aim == b.Aim && a.X == b.X && a.Z == b.Z;
+    return a.Turn == b.Turn && a.Flags == b.Flags && a.Presses == b.Presses && a.Aim == b.Aim && a.X == b.X &&
+           a.Z == b.Z;
 }
 inline bool operator!=(const StepCommand& a, const StepCommand& b) { return !(a == b); }
 

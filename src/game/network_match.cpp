@@ -61,6 +61,12 @@ MatchRecord StartMatch(float gridSize, int64_t stepMicros) {
 }
 
 void RunMatchStep(MatchRecord& match, const StepCommand commands[2]) {
+    // A press is a count that has moved on since the last step.
+    bool pressed[2] = {};
+    for (int side : {HostSide, GuestSide}) {
+        pressed[side] = commands[side].Presses != match.PressesSeen[side];
+        match.PressesSeen[side] = commands[side].Presses;
+    }
     match.Step += 1;
     match.PhaseSteps += 1;
     match.Events = 0;
@@ -83,7 +89,7 @@ void RunMatchStep(MatchRecord& match, const StepCommand commands[2]) {
         // A press counts once the screen has shown for a second: nobody skips a result unseen.
         if (PhaseTicks(match) >= RoundScreenHoldTicks) {
             for (int side : {HostSide, GuestSide})
-                if (commands[side].Flags & StepContinue) match.Ready[side] = true;
+                if (pressed[side]) match.Ready[side] = true;
         }
         if (match.Ready[HostSide] && match.Ready[GuestSide]) {
             ResetRound(match.Match, arena);
@@ -104,6 +110,7 @@ uint64_t NetMatchChecksum(const MatchRecord& match) {
     hash.Field(match.Phase);
     hash.Field(match.PhaseSteps);
     hash.Field(match.Ready);
+    hash.Field(match.PressesSeen);
     hash.Byte(match.Events);
     hash.Field(match.GridSize);
     hash.Field(match.TicksPerStep);

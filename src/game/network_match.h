@@ -11,7 +11,7 @@
 
 // Changes whenever the step's rules or the record's meaning change: machines of different rules
 // refuse each other at the handshake.
-constexpr uint32_t RulesVersion = 3;
+constexpr uint32_t RulesVersion = 4;
 
 // The host drives blue, the guest red.
 constexpr int HostSide = BlueSide, GuestSide = RedSide;
@@ -47,6 +47,7 @@ struct MatchRecord {
     int Phase = MatchCountdown;
     int PhaseSteps = 0;           // steps since the phase began
     bool Ready[2] = {};           // each side has pressed on the round screen
+    uint8_t PressesSeen[2] = {};  // each side's count of presses as the last step saw it
     uint8_t Events = 0;           // MatchEvent bits of the last step
     float GridSize = 100;         // the host's arena, which both play
     float TicksPerStep = 2;       // ClockTicksPerStep of the match's step interval

@@ -91,7 +91,7 @@ PacketFault DecodeCommands(Reader& in, size_t size, Packet& packet) {
     packet.Lead = static_cast<int16_t>(in.U16());
     packet.CommandCount = in.U8();
     if (packet.CommandCount > MaxPacketCommands) return FaultOversized;
-    if (in.Left() < packet.CommandCount * 3u + 1) return FaultTruncated;
+    if (in.Left() < packet.CommandCount * 4u + 1) return FaultTruncated;
     // The last step named must be a step number too.
     if (packet.First > UINT32_MAX - MaxPacketCommands) return FaultBadValue;
     if (packet.Lead > MaxLead || packet.Lead < -MaxLead) return FaultBadValue;
@@ -99,6 +99,7 @@ PacketFault DecodeCommands(Reader& in, size_t size, Packet& packet) {
         StepCommand& command = packet.Commands[i];
         command.Turn = static_cast<int16_t>(in.U16());
         command.Flags = in.U8();
+        command.Presses = in.U8();
         if (command.Turn > MaxStepTurn || command.Turn < -MaxStepTurn) return FaultBadValue;
         if (command.Flags & ~NetStepFlags) return FaultBadValue;
     }
@@ -147,6 +148,7 @@ size_t EncodePacket(const Packet& packet, uint8_t* out) {
         for (int i = 0; i < count; ++i) {
             out8.U16(static_cast<uint16_t>(packet.Commands[i].Turn));
             out8.U8(packet.Commands[i].Flags);
+            out8.U8(packet.Commands[i].Presses);
         }
         int sums = packet.ChecksumCount > MaxPacketChecksums ? MaxPacketChecksums : packet.ChecksumCount;
         out8.U8(static_cast<uint8_t>(sums));

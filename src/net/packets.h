@@ -10,7 +10,7 @@
 
 // Every packet starts with these: 'Q', 'V', the format's version and the packet's type.
 constexpr uint8_t PacketMagic0 = 'Q', PacketMagic1 = 'V';
-constexpr uint8_t PacketVersion = 1;
+constexpr uint8_t PacketVersion = 2;
 
 enum PacketType : uint8_t {
     PacketHello = 1,     // guest to host, reliable: the guest's rules and floating point
@@ -37,7 +37,7 @@ constexpr int MaxPacketCommands = 64;
 // Confirmed checksums carried per packet, the newest ones: each is sent several times.
 constexpr int MaxPacketChecksums = 4;
 // The largest packet written; anything longer is refused before it is read.
-constexpr size_t MaxPacketBytes = 4 + 19 + MaxPacketCommands * 3 + 1 + MaxPacketChecksums * 12;
+constexpr size_t MaxPacketBytes = 4 + 19 + MaxPacketCommands * 4 + 1 + MaxPacketChecksums * 12;
 // The largest lead a side may report, in steps: far more than the rings hold.
 constexpr int MaxLead = 1000;
 

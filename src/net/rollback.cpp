@@ -6,12 +6,13 @@ namespace {
 MatchRecord& RecordBefore(RollbackSession& session, uint32_t step) { return session.Records[step % RollbackSteps]; }
 
 // The other player's command for a step: the true one once received, otherwise the last one
-// received, held controls and turn alike; a press is an event, never guessed again.
+// received with its held controls and its count of presses (so no press is guessed), turning by
+// nothing: a mouse's flick is a moment, and guessing it again turns the vehicle the wrong way.
 StepCommand RemoteCommandFor(const RollbackSession& session, uint32_t step) {
     if (step < session.RemoteNext) return session.RemoteCommands[step % CommandRing];
     if (session.RemoteNext == 0) return StepCommand();
     StepCommand guess = session.RemoteCommands[(session.RemoteNext - 1) % CommandRing];
-    guess.Flags = static_cast<uint8_t>(guess.Flags & ~StepContinue);
+    guess.Turn = 0;
     return guess;
 }
 
@@ -77,7 +78,6 @@ void FixLocalCommands(RollbackSession& session) {
         session.LocalCommands[session.LocalNext % CommandRing] = session.Pending;
         session.LocalNext += 1;
         session.Pending.Turn = 0;
-        session.Pending.Flags = static_cast<uint8_t>(session.Pending.Flags & ~StepContinue);
     }
 }
 
@@ -182,9 +182,8 @@ void GiveLocalInput(RollbackSession& session, int turn, uint8_t held, bool press
     if (total > MaxStepTurn) total = MaxStepTurn;
     if (total < -MaxStepTurn) total = -MaxStepTurn;
     session.Pending.Turn = static_cast<int16_t>(total);
-    uint8_t flags = static_cast<uint8_t>(held & (StepThrust | StepBrake | StepLeft | StepRight));
-    if (pressed || (session.Pending.Flags & StepContinue)) flags |= StepContinue;
-    session.Pending.Flags = flags;
+    session.Pending.Flags = static_cast<uint8_t>(held & NetStepFlags);
+    if (pressed) session.Pending.Presses = static_cast<uint8_t>(session.Pending.Presses + 1);
 }
 
 void AdvanceSession(RollbackSession& session, int64_t now) {

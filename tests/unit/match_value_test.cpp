@@ -102,16 +102,16 @@ TEST(MatchValue, TheRulesVersionGoesWithTheRulesItNames) {
         uint32_t Version;
         uint64_t Sum;
     };
-    const Pinned pinned = {3, 0x4c3defc2db83896full};
+    const Pinned pinned = {4, 0x49735ea91364b32full};
     MatchRecord match = StartMatch(100, 31250);
     for (uint32_t step = 0; step < 3000; ++step) {
         StepCommand commands[2];
         commands[HostSide].Flags = static_cast<uint8_t>((step % 90 < 60 ? StepThrust : StepBrake) | (step % 7 == 0 ? StepLeft : 0));
         commands[HostSide].Turn = step % 13 == 0 ? 3 : 0;
-        commands[GuestSide].Flags = static_cast<uint8_t>((step % 50 < 35 ? StepThrust : 0) | (step % 11 == 0 ? StepRight : 0) |
-                                                         (step % 40 == 0 ? StepContinue : 0));
+        commands[GuestSide].Flags = static_cast<uint8_t>((step % 50 < 35 ? StepThrust : 0) | (step % 11 == 0 ? StepRight : 0));
         commands[GuestSide].Turn = step % 17 == 0 ? -4 : 0;
-        if (step % 40 == 0) commands[HostSide].Flags |= StepContinue;
+        // A press every 40 steps on each side.
+        commands[HostSide].Presses = commands[GuestSide].Presses = static_cast<uint8_t>(step / 40);
         RunMatchStep(match, commands);
     }
     EXPECT_GT(match.Match.RoundNumber + match.Match.MatchesWon[BlueSide] + match.Match.MatchesWon[RedSide], 0)

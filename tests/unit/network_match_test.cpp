@@ -11,10 +11,12 @@
 
 namespace {
 
-StepCommand Command(uint8_t flags, int turn = 0) {
+// A command: what is held, the turn, and the count of presses on the round screen so far.
+StepCommand Command(uint8_t flags, int turn = 0, uint8_t presses = 0) {
     StepCommand command;
     command.Flags = flags;
     command.Turn = static_cast<int16_t>(turn);
+    command.Presses = presses;
     return command;
 }
 
@@ -108,24 +110,27 @@ TEST_F(NetworkMatchTest, ARoundEndsWaitsForBothPlayersAndStartsAgain) {
 
     // Presses during the fade count for nothing.
     MatchRecord frozen = match;
-    Steps(match, Command(StepContinue | StepThrust), Command(StepContinue), RoundOverSteps - 1);
+    Steps(match, Command(StepThrust, 0, 1), Command(0, 0, 1), RoundOverSteps - 1);
     EXPECT_EQ(match.Match.Vehicles[BlueSide].X, frozen.Match.Vehicles[BlueSide].X);
     EXPECT_EQ(match.Phase, MatchRoundOver);
-    Steps(match, Command(0), Command(0));
+    Steps(match, Command(0, 0, 1), Command(0, 0, 1));
     EXPECT_EQ(match.Phase, MatchWaiting);
     EXPECT_EQ(match.GameState, RoundScreen);
     EXPECT_EQ(match.Match.Vehicles[RedSide].X, -20);
 
     // A press before the screen has shown for a second counts for nothing.
-    Steps(match, Command(StepContinue), Command(StepContinue), RoundScreenHoldSteps - 1);
+    Steps(match, Command(0, 0, 2), Command(0, 0, 2), RoundScreenHoldSteps - 1);
     EXPECT_FALSE(match.Ready[HostSide] || match.Ready[GuestSide]);
-    Steps(match, Command(0), Command(0));
+    Steps(match, Command(0, 0, 2), Command(0, 0, 2));
 
-    // One player is not enough; the other's press, steps later, starts the round.
-    Steps(match, Command(StepContinue), Command(0));
-    Steps(match, Command(0), Command(0), 10);
+    // A press is a count that moves on: the same count again, however often it comes (a guess, a
+    // packet twice), is no press. One player is not enough; the other's press starts the round.
+    Steps(match, Command(0, 0, 3), Command(0, 0, 2));
+    EXPECT_TRUE(match.Ready[HostSide]);
+    Steps(match, Command(0, 0, 3), Command(0, 0, 2), 10);
+    EXPECT_FALSE(match.Ready[GuestSide]);
     EXPECT_EQ(match.Phase, MatchWaiting);
-    Steps(match, Command(0), Command(StepContinue));
+    Steps(match, Command(0, 0, 3), Command(0, 0, 3));
     EXPECT_EQ(match.Phase, MatchCountdown);
     EXPECT_EQ(match.Events, EventRoundStarted);
     EXPECT_EQ(match.GameState, Playing);

@@ -113,9 +113,9 @@ TEST(Packets, MalformedPacketsAreRefusedByKind) {
         PacketFault Expected;
     };
     // Offsets in a commands packet: header 4, sequence, ack, present, first (4 each), lead (2),
-    // count at 22, the commands from 23 (turn low, turn high, flags), then the checksums' count.
+    // count at 22, the commands from 23 (turn low, turn high, flags, presses), then the checksums' count.
     const size_t leadAt = 20, countAt = 22, firstCommand = 23;
-    const size_t sumsCountAt = firstCommand + 3 * MaxPacketCommands;
+    const size_t sumsCountAt = firstCommand + 4 * MaxPacketCommands;
     const std::vector<Case> cases = {
         {"another magic", [](auto& b) { b[0] = 'X'; }, FaultGarbage},
         {"another format version", [](auto& b) { b[2] = PacketVersion + 1; }, FaultGarbage},

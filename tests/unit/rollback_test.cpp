@@ -10,10 +10,12 @@ namespace {
 
 constexpr int64_t Step = 19000;
 
-StepCommand Command(uint8_t flags, int turn = 0) {
+// A command: what is held, the turn, and the count of presses on the round screen so far.
+StepCommand Command(uint8_t flags, int turn = 0, uint8_t presses = 0) {
     StepCommand command;
     command.Flags = flags;
     command.Turn = static_cast<int16_t>(turn);
+    command.Presses = presses;
     return command;
 }
 
@@ -70,7 +72,7 @@ protected:
     // session that hears nothing new from its frozen remote takes itself for ahead and slows), or
     // for two steps' time when it stalls.
     void StepWith(StepCommand command) {
-        GiveLocalInput(Session, command.Turn, command.Flags, command.Flags & StepContinue);
+        GiveLocalInput(Session, command.Turn, command.Flags, false);
         uint32_t before = Session.Present;
         for (int quarter = 0; quarter < 8 && Session.Present == before; ++quarter) {
             Now += Step / 4;
@@ -85,30 +87,31 @@ protected:
     }
 };
 
-// The remote command is guessed as the last one known; when the true ones arrive and differ, the
-// present is what a straight run of the true commands gives.
+// The remote command is guessed as the last one known, turning by nothing; when the true ones
+// arrive and differ, the present is what a straight run of the true commands gives.
 TEST_F(RollbackTest, GuessesThenCorrectsToTheStraightRun) {
     Start();
     Remote guest;
-    guest.Commands = {Command(StepThrust, 1), Command(StepThrust | StepLeft | StepContinue, 2)};
+    guest.Commands = {Command(StepThrust, 1), Command(StepThrust | StepLeft, 2, 1)};
     for (int i = 0; i < 2; ++i) StepWith(Command(StepThrust));
     // Steps 0 and 1 ran with no command known; the true ones differ.
     ASSERT_EQ(guest.SendTo(Session, 0, 0, Now), PacketGood);
     for (int i = 0; i < 6; ++i) StepWith(Command(StepThrust | StepRight, i));
     ASSERT_EQ(Session.Present, 8u);
-    // Steps 2..7 ran on the last known command, the press left out.
-    for (uint32_t step = 2; step < 8; ++step) EXPECT_EQ(Session.UsedRemote[step], Command(StepThrust | StepLeft, 2));
+    // Steps 2..7 ran on the last known command: its held controls and its count of presses (no new
+    // press), no turn.
+    for (uint32_t step = 2; step < 8; ++step) EXPECT_EQ(Session.UsedRemote[step], Command(StepThrust | StepLeft, 0, 1));
     std::vector<StepCommand> guessed = guest.Commands;
-    guessed.resize(8, Command(StepThrust | StepLeft, 2));
+    guessed.resize(8, Command(StepThrust | StepLeft, 0, 1));
     EXPECT_EQ(NetMatchChecksum(PresentMatch(Session)), NetMatchChecksum(StraightRun(LocalCommands(), guessed, 8)));
     EXPECT_EQ(Session.Counts.Rollbacks, 1u);
     EXPECT_EQ(Session.Counts.RerunSteps, 2u);
 
     // The truth for steps 2..5 differs from step 3 on.
-    guest.Commands.push_back(Command(StepThrust | StepLeft, 2));
-    guest.Commands.push_back(Command(StepBrake, -4));
-    guest.Commands.push_back(Command(0, 0));
-    guest.Commands.push_back(Command(StepContinue, 0));
+    guest.Commands.push_back(Command(StepThrust | StepLeft, 0, 1));
+    guest.Commands.push_back(Command(StepBrake, -4, 1));
+    guest.Commands.push_back(Command(0, 0, 1));
+    guest.Commands.push_back(Command(0, 0, 2));
     ASSERT_EQ(guest.SendTo(Session, 2, 8, Now), PacketGood);
     EXPECT_EQ(ConfirmedSteps(Session), 3u);  // the steps from 3 on are to be run again
     Now += 1000;
@@ -117,11 +120,11 @@ TEST_F(RollbackTest, GuessesThenCorrectsToTheStraightRun) {
     EXPECT_EQ(Session.Counts.RerunSteps, 7u);  // and now steps 3..7
     EXPECT_EQ(ConfirmedSteps(Session), 6u);
     std::vector<StepCommand> truth = guest.Commands;
-    truth.resize(8, Command(0, 0));  // steps 6 and 7: the last known, its press not repeated
+    truth.resize(8, Command(0, 0, 2));  // steps 6 and 7: the last known, its count of presses kept
     EXPECT_EQ(NetMatchChecksum(PresentMatch(Session)), NetMatchChecksum(StraightRun(LocalCommands(), truth, 8)));
 
     // A command that only confirms the guess runs nothing again.
-    guest.Commands.push_back(Command(0, 0));
+    guest.Commands.push_back(Command(0, 0, 2));
     ASSERT_EQ(guest.SendTo(Session, 6, 8, Now), PacketGood);
     Now += 1000;
     AdvanceSession(Session, Now);
@@ -172,15 +175,15 @@ TEST_F(RollbackTest, FramesAreFoldedIntoTheStep) {
     GiveLocalInput(Session, -2, StepBrake, false);
     Now += Step;
     AdvanceSession(Session, Now);
-    EXPECT_EQ(Session.LocalCommands[0], Command(StepBrake | StepContinue, 5));
+    EXPECT_EQ(Session.LocalCommands[0], Command(StepBrake, 5, 1));
     // A frame late by three steps runs three, the turn and the press in the first only.
     GiveLocalInput(Session, 9, StepThrust, true);
     Now += 3 * Step;
     AdvanceSession(Session, Now);
     EXPECT_EQ(Session.Present, 4u);
-    EXPECT_EQ(Session.LocalCommands[1], Command(StepThrust | StepContinue, 9));
-    EXPECT_EQ(Session.LocalCommands[2], Command(StepThrust));
-    EXPECT_EQ(Session.LocalCommands[3], Command(StepThrust));
+    EXPECT_EQ(Session.LocalCommands[1], Command(StepThrust, 9, 2));
+    EXPECT_EQ(Session.LocalCommands[2], Command(StepThrust, 0, 2));
+    EXPECT_EQ(Session.LocalCommands[3], Command(StepThrust, 0, 2));
     // Very late: at most MaxCatchUpSteps a call, the rest in the next.
     Now += 10 * Step;
     AdvanceSession(Session, Now);
@@ -330,7 +333,7 @@ TEST_F(RollbackTest, BadPacketsAreCountedAndChangeNothing) {
     uint8_t bytes[MaxPacketBytes];
     EXPECT_EQ(ReceiveSessionPacket(Session, bytes, EncodePacket(hello, bytes), Now), FaultReplayed);
     // Noise.
-    const uint8_t noise[] = {'Q', 'V', 1, 4, 0xFF};
+    const uint8_t noise[] = {'Q', 'V', PacketVersion, 4, 0xFF};
     EXPECT_EQ(ReceiveSessionPacket(Session, noise, sizeof noise, Now), FaultTruncated);
     EXPECT_EQ(ReceiveSessionPacket(Session, noise, 0, Now), FaultTruncated);
     EXPECT_EQ(Session.RemoteNext, 3u);
