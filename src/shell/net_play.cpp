@@ -541,10 +541,12 @@ bool ParseNetCommandLine(const std::vector<std::string>& args, NetCommandLine& c
             if (arg == "--host") {
                 parsed.Mode = NetCommandHost;
                 if (hasValue) {
-                    long port = 0;
+                    // Decimal digits only: "0x50" or "080" read as another number would host elsewhere.
                     const std::string& value = args[++i];
-                    if (value.size() > 5 || !ParseProfileInteger(value, port) || port < 1 || port > 65535 ||
-                        value[0] == '+' || value[0] == '-') {
+                    long port = 0;
+                    const bool digits = !value.empty() && value[0] != '0' &&
+                                        value.find_first_not_of("0123456789") == std::string::npos;
+                    if (value.size() > 5 || !digits || !ParseProfileInteger(value, port) || port < 1 || port > 65535) {
                         error = "--host takes a port from 1 to 65535, not \"" + value.substr(0, 16) + "\"";
                         return false;
                     }

@@ -67,6 +67,9 @@ TEST(NetPage, CommandLineTakesHostAndJoinAndRefusesTheRest) {
         {{"--host", "0"}, false, 0, 0, ""},
         {{"--host", "65536"}, false, 0, 0, ""},
         {{"--host", "+80"}, false, 0, 0, ""},
+        {{"--host", "0x50"}, false, 0, 0, ""},  // decimal ports only: not port 80
+        {{"--host", "080"}, false, 0, 0, ""},
+        {{"--host", "8e1"}, false, 0, 0, ""},
         {{"--host", "port"}, false, 0, 0, ""},
         {{"--join"}, false, 0, 0, ""},
         {{"--join", "127.0.0.1:0"}, false, 0, 0, ""},
