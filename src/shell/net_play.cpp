@@ -135,8 +135,6 @@ void StartJoining(const std::string& text) {
         Say(reason);
         return;
     }
-    RememberAddress(NetSettings.Recent, text);
-    SaveSettingsQuietly();
     if (!NetService.Join(Net.Link, address, reason)) {
         Net.Status = reason;
         Say(reason);
@@ -163,6 +161,11 @@ void SetArenaSize(float gridSize) {
 // The match begins on both machines at the start: the game of one or two players is put aside.
 void BeginMatch(const Packet& start) {
     Net.Guest = !Net.Link.IsHost;
+    // Only an address that led to a match is worth offering again.
+    if (Net.Guest && !Net.Target.empty()) {
+        RememberAddress(NetSettings.Recent, Net.Target);
+        SaveSettingsQuietly();
+    }
     SettlePendingCommands();
     Net.SavedMatch = Game.Match;
     Net.SavedState = Game.GameState;

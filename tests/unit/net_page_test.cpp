@@ -270,15 +270,20 @@ TEST_F(NetPageGame, JoinTypesAnAddressRemembersItAndPicksRememberedOnesWithUpAnd
     ASSERT_EQ(Link.JoinCalls, 1);
     EXPECT_EQ(Link.Joined.Host, "127.0.0.1");
     EXPECT_EQ(Link.Joined.Port, 4100);
+    // Not remembered until it has led to a match: an address that never answers is not offered again.
+    EXPECT_EQ(NetSettings.Recent, (std::vector<std::string>{"10.0.0.9", "10.0.0.8:5000"}));
+    Link.Events.push_back(Started(100, 31250));
+    Frame();
+    ASSERT_TRUE(NetworkPlayActive());
     EXPECT_EQ(NetSettings.Recent, (std::vector<std::string>{"127.0.0.1:4100", "10.0.0.9", "10.0.0.8:5000"}));
     std::string value;
     ASSERT_TRUE(ReadProfileString(SettingsPath, "Network", "ADDRESS1", value));
     EXPECT_EQ(value, "127.0.0.1:4100");
 
-    Press(VK_ESCAPE);  // stops joining
+    Press(VK_ESCAPE);  // leaves the match
     Frame();
     EXPECT_EQ(Link.Closes, 1);
-    EXPECT_FALSE(Link.Goodbye);
+    EXPECT_TRUE(Link.Goodbye);
 }
 
 TEST_F(NetPageGame, PortAndDelayAreSetOnThePageAndHostWaitsOnThatPort) {
