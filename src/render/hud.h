@@ -21,6 +21,7 @@ struct MatchView {
     bool Network = false;
     bool Guest = false;
     bool Waiting = false;   // this player has pressed on the round screen, the other not yet
+    bool OtherReady = false;  // the other player has pressed on the round screen
 };
 extern MatchView MatchNames;
 // The name of the other side where the one-player game says "Computer" ("The other player" in a

@@ -121,6 +121,7 @@ void DrawRoundScreen(int b) {
     PrintAt(10.5f, 16, PrintFaceOnLeft, text);
     std::snprintf(text, sizeof text, "%d", ShownCount(Game.Match.Points[RedSide], brightness));
     PrintAt(10.5f, 15, PrintFaceOnLeft, text);
+    if (MatchNames.OtherReady) PrintAt(10, 4.2f, PrintFaceOnCentred, "The other player is ready");
     PrintAt(10, 3, PrintFaceOnCentred, MatchNames.Waiting ? "Waiting for the other player" : "(Press any key)");
     ResizeView(ViewWidth, ViewHeight);
 }

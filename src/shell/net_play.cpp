@@ -235,6 +235,7 @@ void ShowPresent() {
     Game.Match = match.Match;
     Game.GameState = match.GameState;
     MatchNames.Waiting = match.Phase == MatchWaiting && match.Ready[Net.Guest ? GuestSide : HostSide];
+    MatchNames.OtherReady = match.Phase == MatchWaiting && match.Ready[Net.Guest ? HostSide : GuestSide];
     if (Net.Guest) ShowFromGuestSide();
     switch (match.Phase) {
     case MatchRoundOver: {

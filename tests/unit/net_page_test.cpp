@@ -604,21 +604,35 @@ TEST_F(NetPageGame, EachSideSeesItsOwnWinAndTheRoundScreenWaitsForBoth) {
         }
         EXPECT_FALSE(MatchNames.Waiting) << "the Enter held into the round screen counted as a press";
         KeyUp(VK_RETURN);
-        // This player presses: the screen waits for the other one, then the next round starts.
-        Press(VK_SPACE);
-        for (int i = 0; i < 20 && !MatchNames.Waiting; ++i) {
-            exchange();
-            Frame(16);
+        if (localSide == HostSide) {
+            // This player presses: the screen waits for the other one, then the next round starts.
+            Press(VK_SPACE);
+            for (int i = 0; i < 20 && !MatchNames.Waiting; ++i) {
+                exchange();
+                Frame(16);
+            }
+            EXPECT_TRUE(MatchNames.Waiting);
+            EXPECT_FALSE(MatchNames.OtherReady);
+            EXPECT_EQ(Game.GameState, RoundScreen);
+            peerPresses = true;
+        } else {
+            // The other player presses first: this one is told, and its own press starts the round.
+            peerPresses = true;
+            for (int i = 0; i < 40 && !MatchNames.OtherReady; ++i) {
+                exchange();
+                Frame(16);
+            }
+            EXPECT_TRUE(MatchNames.OtherReady);
+            EXPECT_FALSE(MatchNames.Waiting);
+            EXPECT_EQ(Game.GameState, RoundScreen);
+            Press(VK_SPACE);
         }
-        EXPECT_TRUE(MatchNames.Waiting);
-        EXPECT_EQ(Game.GameState, RoundScreen);
-        peerPresses = true;
         for (int i = 0; i < 200 && Game.GameState == RoundScreen; ++i) {
             exchange();
             Frame(16);
         }
         EXPECT_EQ(Game.GameState, Playing);
-        EXPECT_FALSE(MatchNames.Waiting);
+        EXPECT_FALSE(MatchNames.Waiting || MatchNames.OtherReady);
         EXPECT_EQ(Game.Match.RoundNumber, 1);
         Press(VK_ESCAPE);
         Frame();
