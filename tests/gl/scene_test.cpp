@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "gl/gl_fixture.h"
 #include "gl/scene_fixture.h"
+#include "render/hud.h"
 #include "model/model.h"
 #include "render/render.h"
 #include "shell/settings.h"
@@ -271,6 +272,25 @@ TEST_F(SceneTest, RoundScreenNamesPlayer1AndPlayer2WhenTwoPlayed) {
         Frame alone = TextAlone(t.X, 17, t.Printer, t.Text);
         EXPECT_GT(Measure(alone, TextBand(17), t.X0, t.X1).Count, 20) << t.Text;
         EXPECT_EQ(Differences(frame, alone, TextBand(17), t.X0, t.X1), 0) << t.Text;
+    }
+}
+
+// In a network match the round screen tells this player that the other has pressed, in a line of
+// its own above the prompt.
+TEST_F(SceneTest, NetworkRoundScreenSaysTheOtherPlayerIsReady) {
+    Game.GameState = RoundScreen;
+    MatchNames.Network = true;
+    MatchNames.OtherReady = true;
+    const Frame frame = Render();
+    MatchNames = MatchView();
+    const struct {
+        float Y;
+        const char* Text;
+    } lines[] = {{4.2f, "The other player is ready"}, {3, "(Press any key)"}};
+    for (const auto& line : lines) {
+        Frame alone = TextAlone(10, line.Y, PrintCentred, line.Text);
+        EXPECT_GT(Measure(alone, TextBand(line.Y)).Count, 20) << line.Text;
+        EXPECT_EQ(Differences(frame, alone, TextBand(line.Y)), 0) << line.Text;
     }
 }
 
