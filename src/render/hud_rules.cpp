@@ -399,15 +399,20 @@ std::vector<Piece> Pieces(const std::string& line, size_t blanks) {
 void Fill(const std::string& line, size_t blanks, float width, const std::function<float(const std::string&)>& measure,
           std::vector<std::string>& lines) {
     std::string current;
+    // A piece that starts a line: broken at single blanks when it is too wide on its own, its last
+    // line then left open for what follows.
+    auto start = [&](const Piece& piece) {
+        if (measure(piece.Text) > width && blanks > 1) {
+            Fill(piece.Text, 1, width, measure, lines);
+            current = lines.back();
+            lines.pop_back();
+        } else {
+            current = piece.Text;
+        }
+    };
     for (const Piece& piece : Pieces(line, blanks)) {
         if (current.empty()) {
-            if (measure(piece.Text) > width && blanks > 1) {
-                Fill(piece.Text, 1, width, measure, lines);
-                current = lines.back();
-                lines.pop_back();
-            } else {
-                current = piece.Text;
-            }
+            start(piece);
             continue;
         }
         const std::string joined = current + piece.Gap + piece.Text;
@@ -417,13 +422,7 @@ void Fill(const std::string& line, size_t blanks, float width, const std::functi
         }
         lines.push_back(current);
         current.clear();
-        if (measure(piece.Text) > width && blanks > 1) {
-            Fill(piece.Text, 1, width, measure, lines);
-            current = lines.back();
-            lines.pop_back();
-        } else {
-            current = piece.Text;
-        }
+        start(piece);
     }
     if (!current.empty()) lines.push_back(current);
 }

@@ -14,19 +14,7 @@ e2e_before_cleanup() {
   if [ -n "${KEEP_SHOTS:-}" ]; then cp "$work"/*.png "$work/stderr" "$KEEP_SHOTS"/ 2>/dev/null || true; fi
 }
 
-mkfifo "$work/pad1" "$work/pad2"
-# Held open for writing and reading, so that neither end waits for the other.
-exec 3<>"$work/pad1" 4<>"$work/pad2"
-pad1() { echo "$*" >&3; }
-pad2() { echo "$*" >&4; }
-# A button held for a moment, as a player presses it: the pad (pad1 or pad2), then the button. The
-# pad is read once a frame: a button let go and pressed again within one frame would be no press.
-push() {
-  "$1" button "$2" 1
-  sleep 0.15
-  "$1" button "$2" 0
-  sleep 0.2
-}
+source "$(dirname "$0")/lib/pads.bash"
 
 # The floor in the outer thirds of one view's lower part (left or right), where only the arena's
 # grid lines are (the vehicles and their glow keep to the middle, the corner texts to the top),
