@@ -507,14 +507,22 @@ void StartRequested() {
     OpenNetworkPage();
     Game.GameState = NetworkPage;
     Game.MenuBrightness = 255;
+    bool started = false;
     if (Net.Request.Mode == NetCommandHost) {
         if (Net.Request.Port != 0) NetSettings.Port = Net.Request.Port;
         Net.Row = HostRow;
         StartHosting(Net.Request.Port != 0 ? Net.Request.Port : NetSettings.Port);
+        started = Net.Mode == PageHosting;
     } else {
         Net.Row = JoinRow;
         StartJoining(Net.Request.Address);
-        if (Net.Mode != PageJoining) ShowMessage(Net.Status, true);
+        started = Net.Mode == PageJoining;
+    }
+    // What the command line asked cannot be done at all (a port in use, an address the link cannot
+    // reach): the reason has been said once; the game ends as for a bad argument.
+    if (!started) {
+        Loop.ExitStatus = 2;
+        Loop.QuitRequested = true;
     }
 }
 

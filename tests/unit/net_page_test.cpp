@@ -707,6 +707,48 @@ TEST_F(NetPageGame, ASilentPeerEndsTheMatchWithTheMessageThenTheMainMenu) {
     EXPECT_EQ(Game.GameState, MainMenu);
 }
 
+// What the command line asks that the link refuses at once ends the game as a bad argument does:
+// the reason said once, status 2.
+TEST_F(NetPageGame, ACommandLineStartTheLinkRefusesEndsWithStatus2AndOneLine) {
+    struct Case {
+        int Mode;
+        const char* Address;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {NetCommandHost, "", "The port 4000 is in use or cannot be had."},
+        {NetCommandJoin, "[::1]:4000", "This game's network library reaches IPv4 addresses only."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Reason);
+        Restart();
+        static std::string reason;
+        reason = c.Reason;
+        NetService.Host = [](NetLink&, const std::string&, int, float, uint32_t, std::string& why) {
+            why = reason;
+            return false;
+        };
+        NetService.Join = [](NetLink&, const NetAddress&, std::string& why) {
+            why = reason;
+            return false;
+        };
+        ToMainMenu();
+        NetCommandLine command;
+        command.Mode = c.Mode;
+        command.Port = 4000;
+        command.Address = c.Address;
+        RequestNetworkStart(command);
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 5 && !Loop.QuitRequested; ++i) Frame();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(Loop.QuitRequested);
+        EXPECT_EQ(Loop.ExitStatus, 2);
+        size_t lines = 0;
+        for (size_t at = said.find(c.Reason); at != std::string::npos; at = said.find(c.Reason, at + 1)) ++lines;
+        EXPECT_EQ(lines, 1u) << said;
+    }
+}
+
 TEST_F(NetPageGame, AGuestRefusedForAnotherVersionIsToldWhy) {
     ToMainMenu();
     NetCommandLine command;
