@@ -5,7 +5,6 @@
 #include "audio/audio.h"
 #include "display/window.h"
 #include "game/game.h"
-#include "opponent/opponent.h"
 #include "render/render.h"
 #include "shell/frame_pacing.h"
 #include "shell/input.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "game/game.h"
 #include "shell/input.h"
@@ -350,7 +349,8 @@ bool ActionHeld(PlayAction action, int player) {
 bool RoundScreenTakesPress() {
     if (Game.GameState != RoundScreen) return false;
     NoteScreen();
-    if (!SecondPlayerHere() && !NetworkPlayActive()) return true;
+    // One player against the computer goes on at once, as designed; two humans wait a second.
+    if (Game.Match.Rules != FairRules) return true;
     return MillisecondClock() - Layer().ScreenSince >= RoundScreenWaitMs;
 }
 

@@ -11,7 +11,6 @@
 #include "game/game.h"
 #include "game/network_match.h"
 #include "net/rollback.h"
-#include "opponent/opponent.h"
 #include "render/hud.h"
 #include "shell/commands.h"
 #include "shell/main_loop.h"
@@ -59,12 +58,10 @@ struct NetPlay {
     NetLink Link;
     RollbackSession Session;
     bool Guest = false;
-    // The match of the mode last played and the screen as they stood when the match began, put back
-    // when it ends. Nothing else of the game record: what changed meanwhile (the window's mode
-    // after Alt+Enter, say) belongs to the program and stays.
+    // The match of the mode last played as it stood when the match began, put back when it ends.
+    // Nothing else of the game record: what changed meanwhile (the window's mode after Alt+Enter,
+    // say) belongs to the program and stays.
     ::Match SavedMatch;
-    int SavedState = MainMenu, SavedNextState = MainMenu;
-    float SavedBrightness = 0, SavedFadeLevel = 0;
     float SavedGridSize = 100;
     uint32_t ShownStep = 0;
 
@@ -168,10 +165,6 @@ void BeginMatch(const Packet& start) {
     }
     SettlePendingCommands();
     Net.SavedMatch = Game.Match;
-    Net.SavedState = Game.GameState;
-    Net.SavedNextState = Game.NextState;
-    Net.SavedBrightness = Game.MenuBrightness;
-    Net.SavedFadeLevel = Game.FadeLevel;
     Net.SavedGridSize = Settings.GridSize;
     SetArenaSize(start.GridSize);
     StartSession(Net.Session, Net.Guest ? GuestSide : HostSide, start.GridSize, start.StepMicros, NetSettings.Delay,
@@ -186,15 +179,15 @@ void BeginMatch(const Packet& start) {
     Say(std::string("the match has started; you drive the ") + (Net.Guest ? "red" : "blue") + " vehicle");
 }
 
-// The one-player and two-player matches come back exactly as the match found them.
+// The one-player and two-player matches come back exactly as the match found them; the caller
+// says which page shows next, which shows no scene.
 void EndMatch() {
     StopAllSounds();
     Game.Match = Net.SavedMatch;
-    Game.GameState = Net.SavedState;
-    Game.NextState = Net.SavedNextState;
-    Game.MenuBrightness = Net.SavedBrightness;
-    Game.FadeLevel = Net.SavedFadeLevel;
-    Game.FadeFactor = Game.FadeLevel * 0.01f;
+    Game.NextState = MainMenu;
+    Game.MenuBrightness = 255;
+    Game.FadeLevel = 0;
+    Game.FadeFactor = 0;
     Game.HasPlayed = true;  // a network match is play: no attract demo after it
     SetArenaSize(Net.SavedGridSize);
     MatchNames = MatchView();

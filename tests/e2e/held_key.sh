@@ -43,16 +43,7 @@ xdotool keyup w
 held=""
 round_screen_up || fail "the round screen gave way when W was let go"
 # A fresh press lets the next round start.
-next_round() {
-  press space
-  for _ in $(seq 1 20); do
-    split_shown && return 0
-    alive
-    sleep 0.25
-  done
-  return 1
-}
-wait_for 60 "no play scene after a fresh press on the round screen" next_round
+wait_for 60 "no play scene after a fresh press on the round screen" back_to_play_after press space
 xdotool key --clearmodifiers alt+F4
 wait_for_exit "Alt+F4 did not end the game"
 [ "$status" = 0 ] || fail "exit status $status after Alt+F4, not 0"

@@ -66,16 +66,7 @@ for round in 1 2; do
   xdotool keyup w
   wait_for 120 "round $round: no round screen after player 2 thrust towards the barrier" round_screen_up
   # Any key leads on; one given while the page still fades in may be taken by it, so once more.
-  next_round() {
-    press space
-    for _ in $(seq 1 20); do
-      split_shown && return 0
-      alive
-      sleep 0.25
-    done
-    return 1
-  }
-  wait_for 60 "round $round: no play scene after a key on the round screen" next_round
+  wait_for 60 "round $round: no play scene after a key on the round screen" back_to_play_after press space
 done
 
 press Escape

@@ -59,16 +59,7 @@ pad1 axis righttrigger 0
 grep -q "Quorvane test pad: rumble [1-9]" "$work/stderr" || fail "the pads did not rumble at the barrier"
 
 # A button of player 1's pad starts the next round.
-next_round() {
-  push pad2 x
-  for _ in $(seq 1 20); do
-    split_shown && return 0
-    alive
-    sleep 0.25
-  done
-  return 1
-}
-wait_for 60 "no play scene after X on the round screen" next_round
+wait_for 60 "no play scene after X on the round screen" back_to_play_after push pad2 x
 
 # Start on player 1's pad leaves for the main menu; two rows down from "Two players", after "Network", is "Exit".
 push pad2 start

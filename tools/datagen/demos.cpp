@@ -9,7 +9,6 @@
 #include "display/window.h"
 #include "game/game.h"
 #include "null/null_platform.h"
-#include "opponent/opponent.h"
 #include "shell/main_loop.h"
 #include "shell/settings.h"
 

@@ -47,6 +47,19 @@ round_screen_up() {
 # The play scene back after the round screen.
 split_back() { split_shown; }
 
+# A control given on the round screen (the command and its words), then true once the play scene is
+# back within five seconds. The screen takes a press only once it has shown for a second, and one
+# given while the page still fades in may be taken by it: under wait_for the next try gives it again.
+back_to_play_after() {
+  "$@"
+  for _ in $(seq 1 20); do
+    split_shown && return 0
+    alive
+    sleep 0.25
+  done
+  return 1
+}
+
 # A half turned and the other not: the shots $1 (before) and $2 (after) differ in the floor of
 # half $3 by more than a few pixels and not at all in the other's.
 only_half_turned() {
